@@ -1,0 +1,15 @@
+// The Win16 API as the session's programs and libraries see it.
+#pragma once
+
+#include "win16/types.h"
+#include "win16/proc.h"
+#include "win16/kernel.h"
+#if __has_include("win16/dos.h")
+#include "win16/dos.h"
+#endif
+#if __has_include("win16/gdi.h")
+#include "win16/gdi.h"
+#endif
+#if __has_include("win16/user.h")
+#include "win16/user.h"
+#endif

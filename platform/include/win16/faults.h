@@ -1,0 +1,26 @@
+// Faults a test can inject into the kernel, and counters it can read.
+#pragma once
+
+#include <functional>
+
+#include "types.h"
+
+namespace win16::faults {
+
+// GlobalAlloc and GlobalReAlloc fail while the predicate says so (it sees
+// the size asked for). An empty function lets every allocation succeed.
+void SetGlobalAllocFailure(std::function<bool(DWORD bytes)> fail);
+// Fails the n-th allocation from now on (1 = the next one), only that one.
+void FailNthGlobalAlloc(int n);
+// MakeProcInstance returns null while set.
+void SetMakeProcInstanceFailure(bool fail);
+// Global blocks allocated and not yet freed.
+size_t LiveGlobalBlocks();
+
+// File writes (_lwrite, _hwrite) fail once the drive would hold more than
+// this many bytes written by the session; 0 turns the limit off.
+void SetWriteLimit(DWORD bytes);
+// Free space reported for every drive; 0 means the host's real figure.
+void SetFreeDiskSpace(DWORD bytes);
+
+}  // namespace win16::faults
