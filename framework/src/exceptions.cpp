@@ -74,6 +74,7 @@ int CFileException::OsErrorToException(LONG osError) {
     case 16:         // attempt to remove the current directory
       return removeCurrentDir;
     case 25:         // seek error
+    case 131:        // seek before the start
       return badSeek;
     case 20: case 21: case 22: case 23: case 26: case 27: case 28: case 29: case 30: case 31:
       return hardIO;
