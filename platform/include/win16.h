@@ -22,3 +22,6 @@
 #if __has_include("win16/user.h")
 #include "win16/user.h"
 #endif
+#if __has_include("win16/shellapi.h")
+#include "win16/shellapi.h"
+#endif
