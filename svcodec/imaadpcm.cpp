@@ -70,26 +70,30 @@ inline int32_t DecodeNibble(int32_t predictor, uint32_t& state, uint32_t code) {
 // One sample of the encoder. The quantiser subtracts step, step/2 and
 // step/4 in turn; what it subtracted plus step/8 is the decoder's delta, so
 // the reconstruction is the input less the remainder (plus step/8).
+// The sign and the three tests are kept free of branches (conditional
+// moves), since the codes of real sound are unpredictable; only the rare
+// clamp branches.
 inline uint32_t EncodeSample(int32_t x, int32_t& predictor, uint32_t& state, int32_t& step) {
   int32_t diff = x - predictor;
-  bool negative = diff < 0;
-  int32_t a = negative ? -diff : diff;
-  uint32_t m = 0;
-  int32_t t = a - step;
-  if (t >= 0) a = t;
-  m |= t >= 0 ? 4u : 0u;
-  t = a - (step >> 1);
-  if (t >= 0) a = t;
-  m |= t >= 0 ? 2u : 0u;
-  t = a - (step >> 2);
-  if (t >= 0) a = t;
-  m |= t >= 0 ? 1u : 0u;
-  int32_t v = a - (step >> 3);
-  predictor = Clamp16(negative ? x + v : x - v);
+  int32_t sign = diff >> 31;  // 0 or -1
+  auto a = static_cast<uint32_t>((diff ^ sign) - sign);
+  auto s = static_cast<uint32_t>(step);
+  uint32_t m4 = __builtin_expect_with_probability(a >= s, 1, 0.5);
+  uint32_t a1 = m4 ? a - s : a;
+  uint32_t m2 = __builtin_expect_with_probability(a1 >= (s >> 1), 1, 0.5);
+  uint32_t a2 = m2 ? a1 - (s >> 1) : a1;
+  uint32_t m1 = __builtin_expect_with_probability(a2 >= (s >> 2), 1, 0.5);
+  uint32_t a3 = m1 ? a2 - (s >> 2) : a2;
+  uint32_t m = m4 << 2 | m2 << 1 | m1;
+  int32_t v = static_cast<int32_t>(a3) - (step >> 3);
+  int32_t r = x - ((v ^ sign) - sign);
+  // Leaving the 16-bit range is rare in real sound.
+  if (__builtin_expect(static_cast<uint32_t>(r + 32768) > 65535, 0)) r = r < 0 ? -32768 : 32767;
+  predictor = r;
   const EncodeEntry& e = kEncode[state + m];
   state = e.next;
   step = e.step;
-  return negative ? m | 8u : m;
+  return m | (static_cast<uint32_t>(sign) & 8u);
 }
 
 }  // namespace
