@@ -13,3 +13,6 @@
 #if __has_include("win16/user.h")
 #include "win16/user.h"
 #endif
+#if __has_include("win16/mmsystem.h")
+#include "win16/mmsystem.h"
+#endif
