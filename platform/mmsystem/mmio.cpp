@@ -1,25 +1,23 @@
-// Multimedia file services: RIFF chunks over files of the session's drives.
-#include <sys/stat.h>
-
-#include <cstdio>
+// Multimedia file services: RIFF chunks over KERNEL's file handles.
 #include <map>
 #include <memory>
 
 #include "entries.h"
 #include "win16/charset.h"
-#include "win16/drives.h"
+#include "win16/dos.h"
 #include "win16/task.h"
 
 namespace win16::mmsystem {
 namespace {
 
 constexpr DWORD kUnsupportedOpenFlags = 0x00000100 | 0x00000200 | 0x00004000 | 0x00020000;
+constexpr DWORD kShareFlags = 0x00000070;
 
 struct MmioFile {
-  std::FILE* file = nullptr;
+  HFILE file = HFILE_ERROR;
   bool writable = false;
   ~MmioFile() {
-    if (file) std::fclose(file);
+    if (file != HFILE_ERROR) _lclose(file);
   }
 };
 
@@ -48,21 +46,23 @@ MmioFile* Find(HMMIO h) {
   return it == F().open.end() ? nullptr : it->second.get();
 }
 
-LONG Tell(MmioFile* f) { return static_cast<LONG>(std::ftell(f->file)); }
+LONG Tell(MmioFile* f) { return _llseek(f->file, 0, SEEK_CUR); }
 
-bool SeekTo(MmioFile* f, LONG pos) { return pos >= 0 && std::fseek(f->file, pos, SEEK_SET) == 0; }
+bool SeekTo(MmioFile* f, LONG pos) { return pos >= 0 && _llseek(f->file, pos, SEEK_SET) == pos; }
 
 LONG FileSize(MmioFile* f) {
   LONG here = Tell(f);
-  std::fseek(f->file, 0, SEEK_END);
-  LONG size = Tell(f);
-  std::fseek(f->file, here, SEEK_SET);
+  LONG size = _llseek(f->file, 0, SEEK_END);
+  _llseek(f->file, here, SEEK_SET);
   return size;
 }
 
+bool ReadBytes(MmioFile* f, void* to, LONG n) { return _hread(f->file, to, n) == n; }
+bool WriteBytes(MmioFile* f, const void* from, LONG n) { return _hwrite(f->file, from, n) == n; }
+
 bool ReadDword(MmioFile* f, DWORD* v) {
   BYTE b[4];
-  if (std::fread(b, 1, 4, f->file) != 4) return false;
+  if (!ReadBytes(f, b, 4)) return false;
   *v = b[0] | b[1] << 8 | b[2] << 16 | static_cast<DWORD>(b[3]) << 24;
   return true;
 }
@@ -70,7 +70,7 @@ bool ReadDword(MmioFile* f, DWORD* v) {
 bool WriteDword(MmioFile* f, DWORD v) {
   BYTE b[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
                static_cast<BYTE>(v >> 24)};
-  return std::fwrite(b, 1, 4, f->file) == 4;
+  return WriteBytes(f, b, 4);
 }
 
 bool HasFormType(FOURCC id) { return id == FOURCC_RIFF || id == FOURCC_LIST; }
@@ -88,16 +88,20 @@ HMMIO MmioOpen(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
   if (info && (info->pIOProc || info->fccIOProc || info->pchBuffer))
     return Fail(info, MMSYSERR_NOTSUPPORTED);
   if (!fileName || !*fileName) return Fail(info, MMIOERR_FILENOTFOUND);
-  std::string host;
-  if (!dos::HostPath(fileName, &host)) return Fail(info, MMIOERR_FILENOTFOUND);
   DWORD mode = flags & MMIO_RWMODE;
-  const char* how = (flags & MMIO_CREATE) ? "w+b" : mode == MMIO_READ ? "rb" : "r+b";
-  struct stat st {};
-  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(info, MMIOERR_CANNOTOPEN);
   auto f = std::make_unique<MmioFile>();
-  f->file = std::fopen(host.c_str(), how);
-  if (!f->file) return Fail(info, (flags & MMIO_CREATE) ? MMIOERR_CANNOTOPEN : MMIOERR_FILENOTFOUND);
-  f->writable = mode != MMIO_READ || (flags & MMIO_CREATE);
+  if (flags & MMIO_CREATE) {
+    f->file = _lcreat(fileName, 0);
+    if (f->file != HFILE_ERROR && mode == MMIO_READ) mode = MMIO_READWRITE;
+  } else {
+    f->file = _lopen(fileName, static_cast<int>(mode | (flags & kShareFlags)));
+  }
+  if (f->file == HFILE_ERROR) {
+    WORD dosError = dos::LastError();
+    bool missing = dosError == dos::kErrorFileNotFound || dosError == dos::kErrorPathNotFound;
+    return Fail(info, missing && !(flags & MMIO_CREATE) ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN);
+  }
+  f->writable = mode != MMIO_READ;
   Files& files = F();
   while (files.next == 0 || files.open.count(files.next)) ++files.next;
   HMMIO h = files.next++;
@@ -109,8 +113,8 @@ HMMIO MmioOpen(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
 MMRESULT MmioClose(HMMIO mmio, UINT flags) {
   auto it = F().open.find(mmio);
   if (it == F().open.end()) return MMSYSERR_INVALHANDLE;
-  bool ok = std::fclose(it->second->file) == 0;
-  it->second->file = nullptr;
+  bool ok = _lclose(it->second->file) == 0;
+  it->second->file = HFILE_ERROR;
   F().open.erase(it);
   return ok ? MMSYSERR_NOERROR : MMIOERR_CANNOTCLOSE;
 }
@@ -118,17 +122,13 @@ MMRESULT MmioClose(HMMIO mmio, UINT flags) {
 LONG MmioRead(HMMIO mmio, HPSTR buffer, LONG count) {
   MmioFile* f = Find(mmio);
   if (!f || count < 0 || (!buffer && count > 0)) return -1;
-  size_t n = std::fread(buffer, 1, static_cast<size_t>(count), f->file);
-  if (n < static_cast<size_t>(count) && std::ferror(f->file)) return -1;
-  std::clearerr(f->file);
-  return static_cast<LONG>(n);
+  return _hread(f->file, buffer, count);
 }
 
 LONG MmioWrite(HMMIO mmio, const char* buffer, LONG count) {
   MmioFile* f = Find(mmio);
   if (!f || !f->writable || count < 0 || (!buffer && count > 0)) return -1;
-  size_t n = std::fwrite(buffer, 1, static_cast<size_t>(count), f->file);
-  return n == static_cast<size_t>(count) ? count : -1;
+  return WriteBytes(f, buffer, count) ? count : -1;
 }
 
 LONG MmioSeek(HMMIO mmio, LONG offset, int origin) {
@@ -200,7 +200,7 @@ MMRESULT MmioAscend(HMMIO mmio, LPMMCKINFO chunk, UINT flags) {
     if (!SeekTo(f, here)) return MMIOERR_CANNOTSEEK;
     if (size & 1) {
       BYTE pad = 0;
-      if (std::fwrite(&pad, 1, 1, f->file) != 1) return MMIOERR_CANNOTWRITE;
+      if (!WriteBytes(f, &pad, 1)) return MMIOERR_CANNOTWRITE;
     }
     return MMSYSERR_NOERROR;
   }
