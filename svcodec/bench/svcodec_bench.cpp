@@ -149,7 +149,7 @@ void BM_DecodeBlock(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * blocks * 505));
 }
 
-// Seconds of sound: 10 s, 1 min, 10 min; 0.1 s for the smoke run.
+// Seconds of sound: 10 s, 1 min, 10 min (the smoke test runs the first once).
 void Lengths(benchmark::internal::Benchmark* b) {
   for (int seconds : {10, 60, 600}) b->Arg(seconds);
   b->ArgName("seconds")->Unit(benchmark::kMillisecond);
