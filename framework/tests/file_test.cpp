@@ -3,7 +3,6 @@
 #include <framework/archive.h>
 #include <framework/file.h>
 
-#if __has_include(<win16/dos.h>)
 #include <win16.h>
 #include <win16/faults.h>
 
@@ -271,4 +270,3 @@ TEST_F(FileTest, ArchiveRefusesTheWrongDirection) {
 }
 
 }  // namespace
-#endif
