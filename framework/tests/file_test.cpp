@@ -2,6 +2,7 @@
 #include <framework.h>
 #include <framework/archive.h>
 #include <framework/file.h>
+#include <framework/app.h>
 
 #include <win16.h>
 #include <win16/faults.h>
@@ -267,6 +268,36 @@ TEST_F(FileTest, ArchiveRefusesTheWrongDirection) {
   }
   END_CATCH
   EXPECT_EQ(cause, CArchiveException::readOnly);
+}
+
+}  // namespace
+
+namespace {
+
+class CProfileApp : public CWinApp {};
+
+TEST_F(FileTest, ProfileHelpersAndTheRecentFileListUseTheNamedProfile) {
+  CProfileApp app;
+  app.m_pszProfileName = "KGMAKER.INI";
+  EXPECT_EQ(app.GetProfileString("Preferences", "LogoBitmapPath", "none"), "none");
+  EXPECT_EQ(app.GetProfileInt("Preferences", "RecState", 2), 2u);
+  app.WriteProfileInt("Preferences", "RecState", 1);
+  app.WriteProfileString("Preferences", "LastMoviePath", "C:\\FILMER");
+  EXPECT_EQ(app.GetProfileInt("Preferences", "RecState", 2), 1u);
+  EXPECT_EQ(app.GetProfileString("Preferences", "LastMoviePath"), "C:\\FILMER");
+  std::string ini = session.ReadFile("C:\\WINDOWS\\KGMAKER.INI");
+  EXPECT_NE(ini.find("RecState=1"), std::string::npos);
+
+  app.AddToRecentFileList("C:\\B.KGM");
+  app.AddToRecentFileList("C:\\A.KGM");
+  app.SaveStdProfileSettings();
+  CProfileApp again;
+  again.m_pszProfileName = "KGMAKER.INI";
+  again.LoadStdProfileSettings();
+  EXPECT_EQ(again.m_strRecentFiles[0], "C:\\A.KGM");
+  EXPECT_EQ(again.m_strRecentFiles[1], "C:\\B.KGM");
+  EXPECT_TRUE(again.m_strRecentFiles[2].IsEmpty());
+  EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\WIN.INI").find("Recent"), std::string::npos);
 }
 
 }  // namespace
