@@ -7,6 +7,7 @@
 #include "framework/collections.h"
 #include "framework/cstring.h"
 #include "framework/ctime.h"
+#include "framework/dialog.h"
 #include "framework/document.h"
 #include "framework/exceptions.h"
 #include "framework/file.h"
