@@ -6,6 +6,7 @@
 #include "framework/cmdtarget.h"
 #include "framework/collections.h"
 #include "framework/cstring.h"
+#include "framework/controls.h"
 #include "framework/ctime.h"
 #include "framework/dialog.h"
 #include "framework/document.h"
