@@ -11,6 +11,7 @@
 #include "framework/dialog.h"
 #include "framework/document.h"
 #include "framework/exceptions.h"
+#include "framework/gdiobjects.h"
 #include "framework/file.h"
 #include "framework/geometry.h"
 #include "framework/object.h"
