@@ -30,6 +30,12 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  // The framework's view class: double clicks, arrow cursor, window colour.
+  if (!cs.lpszClass) cs.lpszClass = AfxRegisterWndClass(0x0008, ::LoadCursor(0, IDC_ARROW), 5 + 1);
+  return CWnd::PreCreateWindow(cs);
+}
+
 int CView::OnCreate(CREATESTRUCT* cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
@@ -169,10 +175,12 @@ void CFrameWnd::OnClose() {
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   CWinApp* app = AfxGetApp();
+  HWND self = m_hWnd;
   if (app && app->m_pMainWnd == this) {
-    // The main window's end is the program's: every document closes.
+    // The main window's end is the program's: every document closes, and
+    // with it this frame (which is then deleted).
     app->CloseAllDocuments(FALSE);
-    if (!m_hWnd) return;
+    if (!::IsWindow(self)) return;
   } else if (doc) {
     doc->OnCloseDocument();
     return;

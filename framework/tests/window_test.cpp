@@ -147,5 +147,69 @@ TEST_F(WindowTest, RunCallsOnIdleWithRisingCountsUntilFalseAndAgainAfterAMessage
   EXPECT_EQ(app.messages, (std::vector<UINT>{WM_USER + 5}));
 }
 
+
+class CSdiDoc : public CDocument {
+  DECLARE_DYNCREATE(CSdiDoc)
+ public:
+  int newCount = 0;
+  BOOL OnNewDocument() override {
+    ++newCount;
+    return CDocument::OnNewDocument();
+  }
+};
+IMPLEMENT_DYNCREATE(CSdiDoc, CDocument)
+
+class CSdiView : public CView {
+  DECLARE_DYNCREATE(CSdiView)
+ public:
+  std::vector<LPARAM> hints;
+  void OnDraw(CDC*) override {}
+  void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
+};
+IMPLEMENT_DYNCREATE(CSdiView, CView)
+
+class CSdiFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CSdiFrame)
+};
+IMPLEMENT_DYNCREATE(CSdiFrame, CFrameWnd)
+
+TEST_F(WindowTest, TheSingleDocumentTemplateMakesDocumentFrameAndViewOnce) {
+  CWinApp app;
+  app.m_nCmdShow = SW_SHOWNORMAL;
+  app.AddDocTemplate(new CSingleDocTemplate(2, RUNTIME_CLASS(CSdiDoc), RUNTIME_CLASS(CSdiFrame),
+                                            RUNTIME_CLASS(CSdiView)));
+  app.OnFileNew();
+  auto* frame = static_cast<CSdiFrame*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CSdiFrame)));
+  EXPECT_TRUE(IsWindow(frame->m_hWnd));
+  auto* view = static_cast<CSdiView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetParent(), frame);
+  auto* doc = static_cast<CSdiDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->newCount, 1);
+  EXPECT_EQ(view->hints, (std::vector<LPARAM>{0}));  // the initial update
+  EXPECT_EQ(doc->GetTitle(), "Namnl\xF6s");
+
+  // New again: the same document and frame are emptied and reused.
+  app.OnFileNew();
+  EXPECT_EQ(app.m_pMainWnd, frame);
+  EXPECT_EQ(frame->GetActiveDocument(), doc);
+  EXPECT_EQ(doc->newCount, 2);
+
+  // Commands reach the document through the frame and view.
+  doc->SetModifiedFlag(FALSE);
+  doc->UpdateAllViews(nullptr, MAKELONG(105, 2));
+  EXPECT_EQ(view->hints.back(), MAKELONG(105, 2));
+
+  // Closing the main window closes the document and ends the loop.
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(msg.message, WM_QUIT);
+}
+
 }  // namespace
 #endif

@@ -99,6 +99,7 @@ class CView : public CWnd {
   void OnPaint();
 
  protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PostNcDestroy() override;
   LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
