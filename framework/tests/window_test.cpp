@@ -5,6 +5,7 @@
 #include <framework/app.h>
 
 #if __has_include(<win16/user.h>)
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,76 @@ TEST_F(WindowTest, TheSingleDocumentTemplateMakesDocumentFrameAndViewOnce) {
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
   EXPECT_EQ(msg.message, WM_QUIT);
+}
+
+
+std::vector<MSG> g_clientLog;
+LRESULT DdeClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg >= 0x03E0 && msg <= 0x03E8) g_clientLog.push_back(MSG{hwnd, msg, wParam, lParam, 0, {0, 0}});
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class CShellOpenApp : public CWinApp {
+ public:
+  std::vector<std::string> opened;
+  void Enable() { EnableShellOpen(); }
+  CDocument* OpenDocumentFile(LPCSTR path) override {
+    opened.push_back(path);
+    return nullptr;
+  }
+};
+
+TEST_F(WindowTest, TheMainFrameAnswersTheShellsOpenThroughDde) {
+  g_clientLog.clear();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &DdeClientProc;
+  wc.lpszClassName = "DDECLIENT";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND client = CreateWindow("DDECLIENT", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+
+  CShellOpenApp app;
+  app.m_pszExeName = "KGMAKER";
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Kinoglyph", WS_OVERLAPPED, CRect(0, 0, 200, 100)));
+  app.m_pMainWnd = frame;
+
+  // Not answered before the application enables it.
+  ATOM service = GlobalAddAtom("kgmaker"), topic = GlobalAddAtom("System");
+  ::SendMessage(frame->m_hWnd, 0x03E0, client, MAKELONG(service, topic));
+  EXPECT_TRUE(g_clientLog.empty());
+
+  app.Enable();
+  ATOM other = GlobalAddAtom("PROGMAN");
+  ::SendMessage(frame->m_hWnd, 0x03E0, client, MAKELONG(other, topic));
+  EXPECT_TRUE(g_clientLog.empty());
+  ::SendMessage(frame->m_hWnd, 0x03E0, client, MAKELONG(service, topic));
+  ASSERT_EQ(g_clientLog.size(), 1u);
+  EXPECT_EQ(g_clientLog[0].message, 0x03E4u);  // WM_DDE_ACK
+  EXPECT_EQ(g_clientLog[0].wParam, frame->m_hWnd);
+  char name[32];
+  // Atoms ignore case: the names come back as first added.
+  GlobalGetAtomName(LOWORD(g_clientLog[0].lParam), name, sizeof name);
+  EXPECT_EQ(CString(name).CompareNoCase("KGMAKER"), 0);
+  GlobalGetAtomName(HIWORD(g_clientLog[0].lParam), name, sizeof name);
+  EXPECT_EQ(CString(name).CompareNoCase("system"), 0);
+
+  const char command[] = "[open(\"C:\\FILMER\\DEMO.KGM\")]";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof command);
+  std::memcpy(GlobalLock(block), command, sizeof command);
+  GlobalUnlock(block);
+  ::PostMessage(frame->m_hWnd, 0x03E8, client, MAKELONG(0, block));
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+  EXPECT_EQ(app.opened, (std::vector<std::string>{"C:\\FILMER\\DEMO.KGM"}));
+  ASSERT_EQ(g_clientLog.size(), 2u);
+  EXPECT_EQ(g_clientLog[1].message, 0x03E4u);
+  EXPECT_EQ(LOWORD(g_clientLog[1].lParam), 0x8000);  // acknowledged
+  EXPECT_EQ(HIWORD(g_clientLog[1].lParam), block);    // the client frees it
+  GlobalFree(block);
+
+  frame->DestroyWindow();  // deletes the frame
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  DestroyWindow(client);
 }
 
 }  // namespace
