@@ -2,6 +2,7 @@
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
+#include <framework/menu.h>
 
 #include "resources_internal.h"
 #include <win16/shellapi.h>
@@ -127,6 +128,7 @@ BOOL CWinApp::OnIdle(LONG count) {
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
 #endif
+    CMenu::DeleteTempMap();
   }
   return count < 1;
 }
