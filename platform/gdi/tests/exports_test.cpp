@@ -125,7 +125,8 @@ TEST_F(ExportsTest, RectangleHelpersDrawThroughPatBltAndTheScreenThroughTheDrive
   RECT update{};
   EXPECT_TRUE(ScrollDC(screen, 0, 5, &all, &all, 0, &update));
   EXPECT_GT(driverBlt.calls, before);
-  EXPECT_EQ(win16::display::ReadPixel(20, 34), RGB(128, 128, 128));  // was at (20, 29)
+  EXPECT_EQ(win16::display::ReadPixel(20, 33), RGB(128, 128, 128));  // was at (20, 28)
+  EXPECT_EQ(win16::display::ReadPixel(20, 34), RGB(0, 0, 0));        // the frame, was at (20, 29)
   EXPECT_EQ(win16::display::ReadPixel(20, 12), RGB(0, 0, 0));        // was at (20, 7)
   EXPECT_EQ(update.top, 0);
   EXPECT_EQ(update.bottom, 5);
