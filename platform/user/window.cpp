@@ -21,6 +21,7 @@ void ResetUser() {
   s.nextHandle = 0x0400;
   s.nextAtom = 0xC000;
   s.queues.clear();
+  s.input.clear();
   ResetInput();
   ResetCursors();
 }
