@@ -25,3 +25,6 @@
 #if __has_include("win16/shellapi.h")
 #include "win16/shellapi.h"
 #endif
+#if __has_include("win16/mmsystem.h")
+#include "win16/mmsystem.h"
+#endif
