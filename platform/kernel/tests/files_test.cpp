@@ -397,3 +397,28 @@ TEST_F(FilesTest, WindowsDirectoriesDriveTypesAndEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesTest, RecordLocksConflictBetweenHandles) {
+  HostFile("MERVO.INI", "[x]\r\n");
+  HFILE a = _lopen("C:\\MERVO.INI", OF_READ | OF_SHARE_DENY_NONE);
+  HFILE b = _lopen("C:\\MERVO.INI", OF_READ | OF_SHARE_DENY_NONE);
+  ASSERT_NE(a, HFILE_ERROR);
+  ASSERT_NE(b, HFILE_ERROR);
+  EXPECT_EQ(LockRegion(a, 0, 1), 0);
+  EXPECT_EQ(LockRegion(b, 0, 4), kErrorLockViolation);
+  EXPECT_EQ(LockRegion(b, 1, 4), 0);  // next to it, not over it
+  EXPECT_EQ(UnlockRegion(b, 0, 1), kErrorLockViolation);  // a's lock
+  EXPECT_EQ(UnlockRegion(a, 0, 1), 0);
+  EXPECT_EQ(LockRegion(b, 0, 1), 0);
+  _lclose(b);  // closing drops its locks
+  EXPECT_EQ(LockRegion(a, 0, 8), 0);
+
+  win16::faults::SetFileSharingAbsent(true);
+  EXPECT_EQ(LockRegion(a, 100, 1), kErrorInvalidFunction);
+  EXPECT_EQ(UnlockRegion(a, 0, 8), kErrorInvalidFunction);
+  _lclose(a);
+}
+
+}  // namespace
