@@ -422,3 +422,31 @@ TEST_F(FilesTest, RecordLocksConflictBetweenHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesTest, EachTaskHasItsOwnCurrentDriveAndDirectory) {
+  MapDrive('D', session.Root());
+  ASSERT_TRUE(SetCurrentDirectory("C:\\WINDOWS"));
+  std::string seenAtStart, seenAfter;
+  win16::kernel::StartTask("WALKER", 0, [&] {
+    seenAtStart = CurrentDirectory('C');  // from the host task
+    SetCurrentDirectory("C:\\TEMP");
+    SetCurrentDrive('D');
+    Yield();
+    std::string full;
+    FullPath("X.TXT", &full);
+    seenAfter = full;
+    return 0;
+  });
+  EXPECT_EQ(seenAtStart, "\\WINDOWS");
+  EXPECT_EQ(CurrentDirectory('C'), "\\WINDOWS");
+  EXPECT_EQ(CurrentDrive(), 'C');
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(seenAfter, "D:\\X.TXT");
+  std::string full;
+  ASSERT_TRUE(FullPath("X.TXT", &full));
+  EXPECT_EQ(full, "C:\\WINDOWS\\X.TXT");
+}
+
+}  // namespace
