@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "win16/charset.h"
+#include "win16/dos.h"
 #include "win16/drives.h"
 #include "win16/kernel.h"
 #include "win16/module.h"
@@ -30,7 +31,6 @@
 namespace win16::shell {
 namespace {
 
-constexpr const char* kDatabasePath = "C:\\WINDOWS\\REG.DAT";
 constexpr const char* kHeader = "WIN16 REGISTRATION DATABASE 1";
 
 struct Key {
@@ -144,7 +144,14 @@ bool Parse(const std::string& text, Key* root) {
   return true;
 }
 
-bool HostFile(std::string* host) { return dos::HostPath(kDatabasePath, host); }
+bool HostFile(std::string* host) {
+  char dir[OFS_MAXPATHNAME];
+  UINT n = GetWindowsDirectory(dir, sizeof dir);
+  if (n == 0 || n >= sizeof dir) return false;
+  std::string path = dir;
+  if (path.back() != '\\') path += '\\';
+  return dos::HostPath(path + "REG.DAT", host);
+}
 
 void Load(Database& db) {
   db.root = std::make_unique<Key>();
