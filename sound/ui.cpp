@@ -1,5 +1,7 @@
 #include "ui.h"
 
+#include "kgsound.h"
+
 namespace kgsound {
 namespace {
 
@@ -16,7 +18,16 @@ void Tell(const UiEvent& e) {
 
 void SetUiObserver(std::function<void(const UiEvent&)> observer) { Observer() = std::move(observer); }
 
-void ErrorBox(WORD code) { Tell({UiEvent::Error, code, {}, 0}); }
+void ErrorBox(WORD code) {
+  HINSTANCE instance = Lib().instance;
+  char title[256];
+  char text[256];
+  LoadString(instance, 1, title, sizeof title);
+  // A code without a text falls back to a string the table lacks: empty.
+  if (LoadString(instance, code, text, sizeof text) == 0)
+    LoadString(instance, 65437, text, sizeof text);
+  Tell({UiEvent::Error, code, text, 0});
+}
 
 void ProblemBox(const char* text) { Tell({UiEvent::Problem, 0, text, 0}); }
 
