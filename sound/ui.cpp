@@ -1,6 +1,10 @@
 #include "ui.h"
 
 #include "kgsound.h"
+#if __has_include(<win16/user.h>)
+#include <win16/user.h>
+#define KGSOUND_POSTS 1
+#endif
 
 namespace kgsound {
 namespace {
@@ -32,7 +36,14 @@ void ErrorBox(WORD code) {
 void ProblemBox(const char* text) { Tell({UiEvent::Problem, 0, text, 0}); }
 
 void PostSoundDone(HWND window) {
-  if (window) Tell({UiEvent::Done, 0, {}, window});
+  if (!window) return;
+  if (Observer()) {
+    Tell({UiEvent::Done, 0, {}, window});
+    return;
+  }
+#ifdef KGSOUND_POSTS
+  PostMessage(window, WM_SOUND_DONE, 0, 0);
+#endif
 }
 
 }  // namespace kgsound

@@ -14,8 +14,8 @@ void ErrorBox(WORD code);
 void ProblemBox(const char* text);
 void PostSoundDone(HWND window);
 
-// Until USER's message boxes and posted messages are there, what the
-// library would show or post goes to this observer.
+// While an observer is set (tests), what the library shows or posts goes
+// to it. Until USER's message boxes exist, boxes go nowhere else.
 struct UiEvent {
   enum Kind { Error, Problem, Done } kind;
   WORD code;
