@@ -283,6 +283,23 @@ TEST_F(EngineTest, StaleAndForeignMessagesAreIgnored) {
   EXPECT_EQ(PlayedBytes(outputFile), Pattern(5000, 0));
 }
 
+TEST_F(EngineTest, UnloadDuringARecordingFinishesItAndFreesTheDevice) {
+  WinIni("SndBufSize=4\r\n");
+  size_t blocks = win16::faults::LiveGlobalBlocks();
+  Load();
+  SoundFormat out{};
+  ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  Run(1000);  // two full buffers, the last seen at 750 ms
+  UnloadSndToolkit();
+  EXPECT_EQ(session.ReadFile(kRecording), Tone(2 * 4096 + FinalBytes(250)));
+  EXPECT_EQ(win16::faults::LiveGlobalBlocks(), blocks);
+  Run(0);  // the device's last messages reach an unloaded library
+  Load();
+  EXPECT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  StopSndFile();
+  EXPECT_TRUE(RunUntilDone(100));
+}
+
 TEST_F(EngineTest, BufferCountFollowsTheLockoutTime) {
   const std::pair<const char*, WORD> cases[] = {
       {"", 3}, {"SoundLockoutTime=3\r\n", 4}, {"SoundLockoutTime=2\r\n", 1}, {"SndBufSize=1\r\n", 107}};

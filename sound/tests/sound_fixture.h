@@ -64,8 +64,10 @@ class SoundTest : public win16::testing::SessionTest {
       handled.push_back(p.message);
       if (p.message == WM_SOUND_DONE)
         ++soundDone;
-      else
+      else if (Lib().loaded)
         EXPECT_EQ(ProcessFAVMessage(p.message, p.wParam, p.lParam), 0) << p.message;
+      else
+        EXPECT_EQ(ProcessFAVMessage(p.message, p.wParam, p.lParam), 1) << p.message;
     }
   }
   // Moves the clock on in steps, pumping after each.
