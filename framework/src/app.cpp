@@ -10,33 +10,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 namespace {
 CWinApp* g_app = nullptr;
 
-// Profile calls, used once KERNEL offers them.
-template <class S = LPCSTR>
-bool ProfileRead(S section, LPCSTR entry, LPCSTR def, CString* out, LPCSTR file) {
-  char buf[256] = {};
-  if constexpr (requires { GetPrivateProfileString(section, entry, def, buf, 256, file); }) {
-    if (file)
-      GetPrivateProfileString(section, entry, def, buf, sizeof buf, file);
-    else
-      GetProfileString(section, entry, def, buf, sizeof buf);
-    *out = buf;
-    return true;
-  } else {
-    *out = def;
-    return false;
-  }
-}
-
-template <class S = LPCSTR>
-BOOL ProfileWrite(S section, LPCSTR entry, LPCSTR value, LPCSTR file) {
-  if constexpr (requires { WritePrivateProfileString(section, entry, value, file); }) {
-    return file ? WritePrivateProfileString(section, entry, value, file)
-                : WriteProfileString(section, entry, value);
-  } else {
-    return FALSE;
-  }
-}
-
 template <class H = HWND>
 void HelpCall(H owner, LPCSTR file, UINT command, DWORD data) {
   if constexpr (requires { WinHelp(owner, file, command, data); }) WinHelp(owner, file, command, data);
@@ -219,24 +192,23 @@ void CWinApp::CloseAllDocuments(BOOL endSession) {
 }
 
 CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) {
-  CString value;
-  ProfileRead(section, entry, defaultValue ? defaultValue : "", &value, m_pszProfileName);
-  return value;
+  char buf[256] = {};
+  if (!defaultValue) defaultValue = "";
+  if (m_pszProfileName)
+    ::GetPrivateProfileString(section, entry, defaultValue, buf, sizeof buf, m_pszProfileName);
+  else
+    ::GetProfileString(section, entry, defaultValue, buf, sizeof buf);
+  return CString(buf);
 }
 
 UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) {
-  CString value = GetProfileString(section, entry, "");
-  if (value.IsEmpty()) return static_cast<UINT>(defaultValue);
-  int sign = 1, i = 0, n = 0;
-  if (value[0] == '-') sign = -1, i = 1;
-  bool any = false;
-  for (; i < value.GetLength() && value[i] >= '0' && value[i] <= '9'; ++i, any = true)
-    n = n * 10 + (value[i] - '0');
-  return static_cast<UINT>(any ? sign * n : defaultValue);
+  return m_pszProfileName ? ::GetPrivateProfileInt(section, entry, defaultValue, m_pszProfileName)
+                          : ::GetProfileInt(section, entry, defaultValue);
 }
 
 BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
-  return ProfileWrite(section, entry, value, m_pszProfileName);
+  return m_pszProfileName ? ::WritePrivateProfileString(section, entry, value, m_pszProfileName)
+                          : ::WriteProfileString(section, entry, value);
 }
 
 BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value) {
