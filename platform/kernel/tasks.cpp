@@ -352,7 +352,9 @@ void Yield() {
   std::unique_lock lock(s.mutex);
   RunInjected(s, lock);
   Task* me = Me(s);
-  Task* next = NextReady(s, me, false);
+  // The host counts as ready only while it waits in StartTask or
+  // RunUntilIdle (yielded); otherwise it runs when nobody else can.
+  Task* next = NextReady(s, me, true);
   if (!next || next == me) return;
   me->yielded = true;
   SwitchTo(s, lock, me, next);

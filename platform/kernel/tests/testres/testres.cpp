@@ -1,0 +1,11 @@
+// A library that carries one resource of each kind for the resource tests.
+#include <win16.h>
+#include <win16/module.h>
+
+static int Version() { return 1; }
+
+static const win16::ExportDef kExports[] = {
+    win16::Export(1, "VERSION", &Version),
+};
+
+WIN16_LIBRARY(kExports, nullptr, nullptr)
