@@ -1,9 +1,5 @@
 // The live window on an X display: a thread copies the screen into it and
 // turns its mouse and key events into driver input.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -17,6 +13,11 @@
 #include "win16/display.h"
 #define WIN16_HAVE_DISPLAY 1
 #endif
+
+// X's headers come last: their macros (None, Bool ...) clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace win16::host {
 namespace {
