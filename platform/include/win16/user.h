@@ -789,6 +789,18 @@ HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 
+// ---- Accelerators --------------------------------------------------------------------
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+// A key that matches an entry becomes WM_COMMAND (id, lParam 1 in the high
+// word) sent to the window; TRUE then, and the key is not dispatched.
+int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
+
 // ---- Metrics, colours, rectangles, sounds ---------------------------------------------------
 int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
