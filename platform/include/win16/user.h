@@ -828,6 +828,10 @@ void NotifySystemModal(bool on);
 // Mouse presses on HTMENU go here (the menu bar), when set.
 using MenuBarHandler = void (*)(HWND hwnd, UINT hitMessage, POINT screenPoint);
 void SetMenuBarHandler(MenuBarHandler handler);
+// Draws the items of a window's menu bar into its window DC, when set;
+// USER fills the bar's background first.
+using MenuBarPainter = void (*)(HWND hwnd, HDC hdc, const RECT& bar);
+void SetMenuBarPainter(MenuBarPainter painter);
 // Screen size USER works with (the display mode's); the host sets it at boot.
 void SetScreenSize(int width, int height);
 // Every MessageBeep, in order (tests read it).
