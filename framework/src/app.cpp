@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <framework/app.h>
+#include <framework/gdiobjects.h>
 
 #include "resources_internal.h"
 #include "user_api.h"
@@ -119,7 +120,13 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CWinApp::OnIdle(LONG count) {
-  if (count >= 1) CWnd::DeleteTempMap();
+  if (count >= 1) {
+    CWnd::DeleteTempMap();
+#if __has_include(<win16/gdi.h>)
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+#endif
+  }
   return count < 1;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <framework/app.h>
+#include <framework/gdiobjects.h>
 #include <framework/window.h>
 
 #include "user_api.h"
@@ -346,7 +347,14 @@ void CWnd::OnDropFiles(HANDLE) { Default(); }
 namespace fw::detail {
 CWnd* Wnd(HWND hwnd) { return CWnd::FromHandle(hwnd); }
 CMenu* Menu(HMENU) { return nullptr; }  // menus arrive with USER's menu calls
-CDC* Dc(HDC) { return nullptr; }        // device contexts arrive with GDI
+CDC* Dc(HDC dc) {
+#if __has_include(<win16/gdi.h>)
+  return CDC::FromHandle(dc);
+#else
+  (void)dc;
+  return nullptr;
+#endif
+}
 }  // namespace fw::detail
 
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
