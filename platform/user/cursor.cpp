@@ -237,14 +237,3 @@ int ShowCursor(BOOL show) {
   return c.showCount;
 }
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  if (!instance && IS_INTRESOURCE(name)) {
-    WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
-    if (id >= 32512 && id <= 32516) return static_cast<HICON>(0x7100 + id - 32512);
-  }
-  if (instance && FindResource(instance, name, RT_GROUP_ICON)) {
-    HRSRC r = FindResource(instance, name, RT_GROUP_ICON);
-    return LoadResource(instance, r);
-  }
-  return 0;
-}

@@ -788,6 +788,11 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
+// A bitmap resource as a device bitmap compatible with the screen; 0 when
+// the module has none by that name.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // ---- Accelerators --------------------------------------------------------------------
 #define FVIRTKEY 0x01

@@ -202,3 +202,20 @@ TEST_F(UserTest, MessageBeepsAreRecordedInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, DrawIconPaintsTheImageThroughItsMask) {
+  HICON icon = LoadIcon(0, IDI_APPLICATION);
+  ASSERT_NE(icon, 0);
+  HDC hdc = GetDC(0);
+  COLORREF desktop = win16::display::ReadPixel(101, 101);
+  EXPECT_TRUE(DrawIcon(hdc, 100, 100, icon));
+  ReleaseDC(0, hdc);
+  EXPECT_EQ(win16::display::ReadPixel(100, 100), desktop) << "outside the mask";
+  EXPECT_EQ(win16::display::ReadPixel(116, 116), kWhite);
+  EXPECT_EQ(win16::display::ReadPixel(102, 116), RGB(128, 0, 0));
+  EXPECT_EQ(LoadBitmap(0, MAKEINTRESOURCE(1)), 0);
+}
+
+}  // namespace
