@@ -219,3 +219,47 @@ TEST_F(UserTest, DrawIconPaintsTheImageThroughItsMask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, UpdateRegionsTakeAndGiveGdiRegions) {
+  RegisterLoggingClass("RGN");
+  HWND w = Popup("RGN", 0, 0, 100, 100);
+  Pump();
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(50, 50, 60, 70);
+  CombineRgn(a, a, b, RGN_OR);
+  InvalidateRgn(w, a, FALSE);
+  HRGN got = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(w, got, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(got, a));
+  ValidateRgn(w, b);
+  EXPECT_EQ(GetUpdateRgn(w, got, FALSE), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(got, &box);
+  EXPECT_EQ(box.right, 10);
+  for (HRGN r : {a, b, got}) DeleteObject(r);
+}
+
+TEST_F(UserTest, ScrollWindowMovesThePixelsAndInvalidatesWhatItUncovers) {
+  RegisterLoggingClass("SCROLL");
+  HWND w = Popup("SCROLL", 0, 0, 100, 100);
+  Pump();
+  HDC hdc = GetDC(w);
+  RECT stripe{0, 0, 10, 100};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(hdc, &stripe, red);
+  DeleteObject(red);
+  ReleaseDC(w, hdc);
+  ScrollWindow(w, 20, 0, nullptr, nullptr);
+  EXPECT_EQ(win16::display::ReadPixel(25, 50), kRed);
+  EXPECT_EQ(win16::display::ReadPixel(5, 50), kRed) << "not repainted yet";
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 20);
+  Pump();
+  EXPECT_EQ(win16::display::ReadPixel(5, 50), kWhite);
+}
+
+}  // namespace
