@@ -114,6 +114,8 @@ Session::Session(const Options& options) : options_(options) {
 #endif
   user::SetScreenSize(options.width, options.height);
   EnableOEMLayer();
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  RepaintScreen();
   if (!options.x11.empty()) OpenMirror(options.x11 == "1" ? "" : options.x11);
 }
 

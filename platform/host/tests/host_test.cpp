@@ -193,7 +193,7 @@ TEST_F(HostTest, X11MirrorShowsTheScreenAndFeedsItsMouseToTheSession) {
   ASSERT_NE(d, nullptr);
   Window w = session.ActiveMirror()->WindowId();
   // The mirror copies the screen: its pixels match the framebuffer.
-  std::string rgb = session.ScreenRgb(false);
+  std::string rgb = session.ScreenRgb(true);
   auto matches = [&] {
     XImage* img = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
     if (!img) return false;
