@@ -124,10 +124,8 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 BOOL CWinApp::OnIdle(LONG count) {
   if (count >= 1) {
     CWnd::DeleteTempMap();
-#if __has_include(<win16/gdi.h>)
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
-#endif
     CMenu::DeleteTempMap();
   }
   return count < 1;

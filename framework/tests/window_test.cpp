@@ -4,7 +4,6 @@
 
 #include <framework/app.h>
 
-#if __has_include(<win16/user.h>)
 #include <cstring>
 #include <string>
 #include <vector>
@@ -283,4 +282,3 @@ TEST_F(WindowTest, TheMainFrameAnswersTheShellsOpenThroughDde) {
 }
 
 }  // namespace
-#endif
