@@ -38,6 +38,7 @@ CWinApp::~CWinApp() {
     delete static_cast<CDocTemplate*>(m_templateList.GetNext(p));
   m_templateList.RemoveAll();
   CWnd::DeleteTempMap();
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -274,6 +275,8 @@ void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
 void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
   m_dialogBackground = background;
   m_dialogText = text;
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
+  m_hDialogBrush = ::CreateSolidBrush(background);
 }
 
 HCURSOR CWinApp::LoadCursor(UINT id) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
