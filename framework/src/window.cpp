@@ -4,6 +4,8 @@
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
+#include <framework/menu.h>
+#include <win16/task.h>
 #include <framework/window.h>
 
 #include "user_api.h"
@@ -25,6 +27,15 @@ std::map<HWND, CWnd*>& Temporary() {
 thread_local CWnd* t_creating = nullptr;
 // The message each nested WindowProc is handling, innermost last.
 thread_local MSG t_current{};
+
+// The handles of an ended session mean nothing: their temporary wrappers go.
+void DeleteTemporaries() {
+  CWnd::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
+  CMenu::DeleteTempMap();
+}
+const bool g_resetHook = (win16::kernel::AddSessionResetHook(&DeleteTemporaries), true);
 
 }  // namespace
 
