@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <win16.h>
+#include <win16/module.h>
 
 #include "session_fixture.h"
 
@@ -322,6 +323,51 @@ TEST_F(WindowTest, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
   // The failed creation is the answer to WM_CREATE: no window.
   EXPECT_FALSE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, 0, 0));
   EXPECT_EQ(wnd.m_hWnd, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CStartApp : public CWinApp {
+ public:
+  std::string log;
+  BOOL startOk = TRUE;
+  BOOL InitApplication() override {
+    log += "application;";
+    return TRUE;
+  }
+  BOOL InitInstance() override {
+    log += "instance;";
+    if (m_lpCmdLine[0]) m_lpCmdLine[0] = '/';  // start-up edits its command line in place
+    if (startOk) PostQuitMessage(5);
+    return startOk;
+  }
+  int ExitInstance() override {
+    log += "exit;";
+    return CWinApp::ExitInstance();
+  }
+};
+
+TEST_F(WindowTest, WinMainRunsStartUpTheLoopAndTheExit) {
+  static const win16::ModuleDef def{"KGMAKER", nullptr, 0, nullptr, nullptr, nullptr, true};
+  HINSTANCE instance = win16::kernel::RegisterModule(&def, "C:\\KINO\\KGMAKER.EXE");
+  {
+    CStartApp app;
+    EXPECT_EQ(AfxWinMain(instance, 0, "-E film.kgm", SW_SHOWNORMAL), 5);
+    EXPECT_EQ(app.log, "application;instance;exit;");
+    EXPECT_STREQ(app.m_lpCmdLine, "/E film.kgm");
+    EXPECT_STREQ(app.m_pszExeName, "KGMAKER");
+    EXPECT_STREQ(app.m_pszAppName, "KGMAKER");  // no title string in this module
+    EXPECT_EQ(AfxGetInstanceHandle(), instance);
+  }
+  {
+    // A second instance skips InitApplication; a failed start ends at once.
+    CStartApp app;
+    app.startOk = FALSE;
+    EXPECT_EQ(AfxWinMain(instance, instance, "", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(app.log, "instance;");
+  }
 }
 
 }  // namespace
