@@ -371,3 +371,23 @@ TEST_F(WindowTest, WinMainRunsStartUpTheLoopAndTheExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, SetWindowPosTakesTheTopmostPlaces) {
+  std::string log;
+  CLogWnd a(&log), b(&log);
+  LPCSTR cls = AfxRegisterWndClass(0);
+  ASSERT_TRUE(a.CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0));
+  ASSERT_TRUE(b.CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0));
+  a.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  EXPECT_TRUE(a.GetExStyle() & WS_EX_TOPMOST);
+  a.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  EXPECT_FALSE(a.GetExStyle() & WS_EX_TOPMOST);
+  a.SetWindowPos(&b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // a goes behind b
+  EXPECT_EQ(GetWindow(b.m_hWnd, GW_HWNDNEXT), a.m_hWnd);
+  a.DestroyWindow();
+  b.DestroyWindow();
+}
+
+}  // namespace
