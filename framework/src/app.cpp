@@ -1,41 +1,16 @@
 #include <cstdio>
 
 #include <framework/app.h>
+#include <framework/gdiobjects.h>
 
 #include "resources_internal.h"
+#include <win16/shellapi.h>
 #include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
 CWinApp* g_app = nullptr;
-
-// Profile calls, used once KERNEL offers them.
-template <class S = LPCSTR>
-bool ProfileRead(S section, LPCSTR entry, LPCSTR def, CString* out, LPCSTR file) {
-  char buf[256] = {};
-  if constexpr (requires { GetPrivateProfileString(section, entry, def, buf, 256, file); }) {
-    if (file)
-      GetPrivateProfileString(section, entry, def, buf, sizeof buf, file);
-    else
-      GetProfileString(section, entry, def, buf, sizeof buf);
-    *out = buf;
-    return true;
-  } else {
-    *out = def;
-    return false;
-  }
-}
-
-template <class S = LPCSTR>
-BOOL ProfileWrite(S section, LPCSTR entry, LPCSTR value, LPCSTR file) {
-  if constexpr (requires { WritePrivateProfileString(section, entry, value, file); }) {
-    return file ? WritePrivateProfileString(section, entry, value, file)
-                : WriteProfileString(section, entry, value);
-  } else {
-    return FALSE;
-  }
-}
 
 template <class H = HWND>
 void HelpCall(H owner, LPCSTR file, UINT command, DWORD data) {
@@ -146,7 +121,13 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CWinApp::OnIdle(LONG count) {
-  if (count >= 1) CWnd::DeleteTempMap();
+  if (count >= 1) {
+    CWnd::DeleteTempMap();
+#if __has_include(<win16/gdi.h>)
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+#endif
+  }
   return count < 1;
 }
 
@@ -219,24 +200,23 @@ void CWinApp::CloseAllDocuments(BOOL endSession) {
 }
 
 CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) {
-  CString value;
-  ProfileRead(section, entry, defaultValue ? defaultValue : "", &value, m_pszProfileName);
-  return value;
+  char buf[256] = {};
+  if (!defaultValue) defaultValue = "";
+  if (m_pszProfileName)
+    ::GetPrivateProfileString(section, entry, defaultValue, buf, sizeof buf, m_pszProfileName);
+  else
+    ::GetProfileString(section, entry, defaultValue, buf, sizeof buf);
+  return CString(buf);
 }
 
 UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) {
-  CString value = GetProfileString(section, entry, "");
-  if (value.IsEmpty()) return static_cast<UINT>(defaultValue);
-  int sign = 1, i = 0, n = 0;
-  if (value[0] == '-') sign = -1, i = 1;
-  bool any = false;
-  for (; i < value.GetLength() && value[i] >= '0' && value[i] <= '9'; ++i, any = true)
-    n = n * 10 + (value[i] - '0');
-  return static_cast<UINT>(any ? sign * n : defaultValue);
+  return m_pszProfileName ? ::GetPrivateProfileInt(section, entry, defaultValue, m_pszProfileName)
+                          : ::GetProfileInt(section, entry, defaultValue);
 }
 
 BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
-  return ProfileWrite(section, entry, value, m_pszProfileName);
+  return m_pszProfileName ? ::WritePrivateProfileString(section, entry, value, m_pszProfileName)
+                          : ::WriteProfileString(section, entry, value);
 }
 
 BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value) {
@@ -261,7 +241,33 @@ void CWinApp::SaveStdProfileSettings() {
   }
 }
 
-void CWinApp::RegisterShellFileTypes() {}  // written with SHELL's registration database
+void CWinApp::RegisterShellFileTypes() {
+  char path[260] = {};
+  if (::GetModuleFileName(m_hInstance, path, sizeof path) <= 0 && m_pszExeName)
+    std::snprintf(path, sizeof path, "%s", m_pszExeName);
+  CString program = path;
+  for (POSITION p = m_templateList.GetHeadPosition(); p;) {
+    auto* tmpl = static_cast<CDocTemplate*>(m_templateList.GetNext(p));
+    CString typeId, typeName, ext;
+    if (!tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId)) continue;
+    tmpl->GetDocString(typeName, CDocTemplate::regFileTypeName);
+    tmpl->GetDocString(ext, CDocTemplate::filterExt);
+    ::RegSetValue(HKEY_CLASSES_ROOT, typeId, REG_SZ, typeName, 0);
+    // With the shell's DDE open the file name comes by DDE, not on the command line.
+    CString command = program + (m_bShellOpen ? " -e" : " %1");
+    ::RegSetValue(HKEY_CLASSES_ROOT, typeId + "\\shell\\open\\command", REG_SZ, command, 0);
+    if (m_bShellOpen)
+      ::RegSetValue(HKEY_CLASSES_ROOT, typeId + "\\shell\\open\\ddeexec", REG_SZ,
+                    "[open(\"%1\")]", 0);
+    if (!ext.IsEmpty()) {
+      // An extension that belongs to another type is left to it.
+      char owner[64] = {};
+      LONG size = sizeof owner;
+      if (::RegQueryValue(HKEY_CLASSES_ROOT, ext, owner, &size) != ERROR_SUCCESS || owner[0] == '\0')
+        ::RegSetValue(HKEY_CLASSES_ROOT, ext, REG_SZ, typeId, 0);
+    }
+  }
+}
 
 void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
 

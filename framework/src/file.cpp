@@ -1,11 +1,9 @@
-#include <framework/file.h>
-
-IMPLEMENT_DYNAMIC(CFile, CObject)
-
-#if __has_include(<win16/dos.h>)
 #include <cstring>
 
+#include <framework/file.h>
 #include <win16.h>
+
+IMPLEMENT_DYNAMIC(CFile, CObject)
 
 namespace {
 
@@ -190,30 +188,3 @@ void CFile::Remove(LPCSTR fileName) {
   CFileException::ThrowOsError(win16::dos::DeleteFile(fileName));
 }
 
-#else
-// Without KERNEL's file calls no file can be opened.
-CFile::CFile(int hFile) : m_hFile(static_cast<UINT>(static_cast<WORD>(hFile))) {}
-CFile::CFile(LPCSTR, UINT) { AfxThrowFileException(CFileException::generic, -1); }
-CFile::~CFile() = default;
-DWORD CFile::GetPosition() const { AfxThrowNotSupportedException(); }
-BOOL CFile::Open(LPCSTR, UINT, CFileException* error) {
-  if (error) *error = CFileException(CFileException::generic, -1);
-  return FALSE;
-}
-CFile* CFile::Duplicate() const { AfxThrowNotSupportedException(); }
-LONG CFile::Seek(LONG, UINT) { AfxThrowNotSupportedException(); }
-void CFile::SetLength(DWORD) { AfxThrowNotSupportedException(); }
-DWORD CFile::GetLength() const { AfxThrowNotSupportedException(); }
-UINT CFile::Read(void*, UINT) { AfxThrowNotSupportedException(); }
-void CFile::Write(const void*, UINT) { AfxThrowNotSupportedException(); }
-void CFile::LockRange(DWORD, DWORD) { AfxThrowNotSupportedException(); }
-void CFile::UnlockRange(DWORD, DWORD) { AfxThrowNotSupportedException(); }
-void CFile::Abort() { m_hFile = hFileNull; }
-void CFile::Flush() {}
-void CFile::Close() { m_hFile = hFileNull; }
-BOOL CFile::GetStatus(CFileStatus&) const { return FALSE; }
-BOOL CFile::GetStatus(LPCSTR, CFileStatus&) { return FALSE; }
-void CFile::SetStatus(LPCSTR, const CFileStatus&) { AfxThrowNotSupportedException(); }
-void CFile::Rename(LPCSTR, LPCSTR) { AfxThrowNotSupportedException(); }
-void CFile::Remove(LPCSTR) { AfxThrowNotSupportedException(); }
-#endif

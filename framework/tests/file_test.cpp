@@ -2,10 +2,12 @@
 #include <framework.h>
 #include <framework/archive.h>
 #include <framework/file.h>
+#include <framework/app.h>
 
-#if __has_include(<win16/dos.h>)
 #include <win16.h>
 #include <win16/faults.h>
+#include <win16/module.h>
+#include <win16/shellapi.h>
 
 #include "session_fixture.h"
 
@@ -271,4 +273,77 @@ TEST_F(FileTest, ArchiveRefusesTheWrongDirection) {
 }
 
 }  // namespace
-#endif
+
+namespace {
+
+class CProfileApp : public CWinApp {};
+
+TEST_F(FileTest, ProfileHelpersAndTheRecentFileListUseTheNamedProfile) {
+  CProfileApp app;
+  app.m_pszProfileName = "KGMAKER.INI";
+  EXPECT_EQ(app.GetProfileString("Preferences", "LogoBitmapPath", "none"), "none");
+  EXPECT_EQ(app.GetProfileInt("Preferences", "RecState", 2), 2u);
+  app.WriteProfileInt("Preferences", "RecState", 1);
+  app.WriteProfileString("Preferences", "LastMoviePath", "C:\\FILMER");
+  EXPECT_EQ(app.GetProfileInt("Preferences", "RecState", 2), 1u);
+  EXPECT_EQ(app.GetProfileString("Preferences", "LastMoviePath"), "C:\\FILMER");
+  std::string ini = session.ReadFile("C:\\WINDOWS\\KGMAKER.INI");
+  EXPECT_NE(ini.find("RecState=1"), std::string::npos);
+
+  app.AddToRecentFileList("C:\\B.KGM");
+  app.AddToRecentFileList("C:\\A.KGM");
+  app.SaveStdProfileSettings();
+  CProfileApp again;
+  again.m_pszProfileName = "KGMAKER.INI";
+  again.LoadStdProfileSettings();
+  EXPECT_EQ(again.m_strRecentFiles[0], "C:\\A.KGM");
+  EXPECT_EQ(again.m_strRecentFiles[1], "C:\\B.KGM");
+  EXPECT_TRUE(again.m_strRecentFiles[2].IsEmpty());
+  EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\WIN.INI").find("Recent"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class CShellApp : public CWinApp {
+ public:
+  void Enable() { EnableShellOpen(); }
+};
+class CShellDoc : public CDocument {
+  DECLARE_DYNCREATE(CShellDoc)
+};
+IMPLEMENT_DYNCREATE(CShellDoc, CDocument)
+
+std::string Value(const char* key) {
+  char buf[256] = {};
+  LONG size = sizeof buf;
+  if (RegQueryValue(HKEY_CLASSES_ROOT, key, buf, &size) != ERROR_SUCCESS) return "<none>";
+  return buf;
+}
+
+TEST_F(FileTest, RegistersTheDocumentTypeForTheShellsOpen) {
+  static const win16::ModuleDef def{"KGMAKER", nullptr, 0, nullptr, nullptr, nullptr, true};
+  CShellApp app;
+  app.m_hInstance = win16::kernel::RegisterModule(&def, "C:\\KINO\\KGMAKER.EXE");
+  auto* tmpl = new CSingleDocTemplate(2, RUNTIME_CLASS(CShellDoc), nullptr, nullptr);
+  tmpl->m_strDocStrings =
+      "\nMervo Kinoglyph\nMervo Kinoglyph Movie 2.0\nKinoglyph Movies (*.kgm)\n.kgm\n"
+      "KinoglyphMoviev2\nMervo Kinoglyph Movie 2.0";
+  app.AddDocTemplate(tmpl);
+
+  app.RegisterShellFileTypes();
+  EXPECT_EQ(Value("KinoglyphMoviev2"), "Mervo Kinoglyph Movie 2.0");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\command"), "C:\\KINO\\KGMAKER.EXE %1");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\ddeexec"), "<none>");
+  EXPECT_EQ(Value(".kgm"), "KinoglyphMoviev2");
+
+  app.Enable();
+  RegSetValue(HKEY_CLASSES_ROOT, ".kgm", REG_SZ, "OtherType", 0);
+  app.RegisterShellFileTypes();
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\command"), "C:\\KINO\\KGMAKER.EXE -e");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\ddeexec"), "[open(\"%1\")]");
+  EXPECT_EQ(Value(".kgm"), "OtherType");
+}
+
+}  // namespace
