@@ -1,7 +1,6 @@
 // The movie's facts as display texts, in the user's number and date forms.
 #include <foundation/datetimeformat.h>
 #include <foundation/numberformat.h>
-#include <framework/resources.h>
 
 #include "movie_file.h"
 #include "resources/resource.h"
@@ -9,9 +8,9 @@
 namespace {
 
 CString Text(UINT id) {
-  char buffer[256];
-  int n = LoadString(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-  return CString(buffer, n > 0 ? n : 0);
+  CString text;
+  text.LoadString(id);
+  return text;
 }
 
 // Builds a text; whatever goes wrong leaves what was built so far.
