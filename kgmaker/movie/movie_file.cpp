@@ -296,11 +296,13 @@ void CKGMovieFile::ReadInfoRecord(DWORD offset) {
 }
 
 BOOL CKGMovieFile::LoadPicture(DWORD offset, DWORD size) {
-  HGLOBAL mem = CheckedGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  BOOL loaded = FALSE;
+  HGLOBAL mem = 0;
   try {
     Bracketed(*this, FALSE, FALSE, [&] {
       uint64_t at = uint64_t{GetStartOffset()} + offset;
+      // Nothing is allocated for bytes the file does not have.
+      if (at + size > CFile::GetLength()) ThrowBadFile();
+      mem = CheckedGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
       void* p = CheckedGlobalLock(mem);
       try {
         ReadExact(at, p, size);
@@ -310,11 +312,11 @@ BOOL CKGMovieFile::LoadPicture(DWORD offset, DWORD size) {
       }
       GlobalUnlock(mem);
     });
-    loaded = m_preview.LoadBmpMemory(mem);
   } catch (...) {
-    GlobalFree(mem);
+    if (mem) GlobalFree(mem);
     throw;
   }
+  BOOL loaded = m_preview.LoadBmpMemory(mem);
   GlobalFree(mem);
   return loaded;
 }

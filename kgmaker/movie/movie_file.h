@@ -92,8 +92,12 @@ class CKGMovieFile : public CEFile {
   // Takes a new directory; the header's size follows it.
   void SetDirectory(std::vector<DirectoryEntry> directory);
   const SoundFormatRecord& GetSoundFormat() const { return m_soundFormat; }
-  // The sound conversion's handle for compression type 1-3 (0 = none).
-  DWORD& ConversionHandle(WORD type) { return m_conversion[(type - 1) % 3]; }
+  // The sound conversion's handle for compression type 1-3 (0 = none);
+  // other types have none.
+  DWORD GetConversionHandle(WORD type) const { return type >= 1 && type <= 3 ? m_conversion[type - 1] : 0; }
+  void SetConversionHandle(WORD type, DWORD handle) {
+    if (type >= 1 && type <= 3) m_conversion[type - 1] = handle;
+  }
 
   // ---- Queries; each loads first, and answers 0, FALSE or empty when the
   // movie cannot be loaded.

@@ -552,6 +552,8 @@ TEST_F(MovieFileTest, ReadersRaiseBadFileForDamagedParts) {
   EXPECT_EQ(KgCode([&] { movie.ReadDirectory(dir); }), KGERR_BAD_FILE);
   EXPECT_EQ(KgCode([&] { movie.ReadInfoRecord(infoAt); }), KGERR_BAD_FILE);
   EXPECT_EQ(KgCode([&] { movie.ReadSoundFormat(static_cast<DWORD>(file.size()) - 10); }), KGERR_BAD_FILE);
+  // A picture larger than the file is refused before any memory is taken.
+  EXPECT_EQ(KgCode([&] { movie.LoadPicture(40, 0xFFFFFF00); }), KGERR_BAD_FILE);
   EXPECT_FALSE(movie.IsOpen());
 }
 
