@@ -170,11 +170,28 @@ TEST_F(MovieTextsTest, FactsOfAMovie) {
   EXPECT_EQ(t.str(), "");
 }
 
+// Central European time for the life of the object, without zone files.
+struct FixedTimeZone {
+  FixedTimeZone() {
+    const char* tz = std::getenv("TZ");
+    had = tz != nullptr;
+    old = tz ? tz : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+  }
+  ~FixedTimeZone() {
+    if (had)
+      setenv("TZ", old.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  bool had;
+  std::string old;
+};
+
 TEST_F(MovieTextsTest, FileTimeAsDateTwoBlanksAndTimeWithoutSeconds) {
-  const char* tz = std::getenv("TZ");
-  std::string oldTz = tz ? tz : "";
-  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-  tzset();
+  FixedTimeZone zone;
   session.WriteFile("C:\\WINDOWS\\WIN.INI", "");  // US defaults
   Put(WithTracks(MOVIE_FLAG_PICTURE, 100));
   CFileStatus status;
@@ -185,11 +202,6 @@ TEST_F(MovieTextsTest, FileTimeAsDateTwoBlanksAndTimeWithoutSeconds) {
   CString t;
   movie.FormatFileTime(t);
   EXPECT_EQ(t.str(), "4/3/95  2:07 pm");
-  if (tz)
-    setenv("TZ", oldTz.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace
