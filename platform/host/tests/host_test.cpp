@@ -89,7 +89,7 @@ int CounterMain(HINSTANCE instance, const char* cmdLine, int show) {
   wc.hInstance = instance;
   wc.lpszClassName = "COUNTER";
   RegisterClass(&wc);
-  HWND w = CreateWindow("COUNTER", "Räknare", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100, 0, 0,
+  HWND w = CreateWindow("COUNTER", "R\xE4knare", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100, 0, 0,
                         instance, nullptr);
   ShowWindow(w, show);
   SetTimer(w, 1, 100, nullptr);
