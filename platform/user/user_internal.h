@@ -89,6 +89,7 @@ struct Wnd {
   bool destroying = false;
   HDC ownDC = 0;
   HWND lastActivePopup = 0;
+  bool bitsSaved = false;  // CS_SAVEBITS: the screen under it is kept by the display
 };
 
 struct SentMessage {
