@@ -17,15 +17,15 @@ using GdiObjectTest = win16::testing::SessionTest;
 struct Surface {
   CDC screen, dc;
   CBitmap bitmap;
-  CBitmap* old = nullptr;
+  HGDIOBJ old = 0;
   Surface(int w, int h) {
     EXPECT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
     EXPECT_TRUE(dc.CreateCompatibleDC(&screen));
     EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, w, h));
-    old = dc.SelectObject(&bitmap);
+    old = dc.SelectObject(&bitmap)->m_hObject;
     dc.PatBlt(0, 0, w, h, WHITENESS);
   }
-  ~Surface() { dc.SelectObject(old); }
+  ~Surface() { ::SelectObject(dc, old); }
 };
 
 TEST_F(GdiObjectTest, DrawsThroughTheWrappersAndRestoresSelections) {
