@@ -184,6 +184,7 @@ void PostHardwareEvent(const HardwareEvent& e);
 POINT CursorPos();
 WORD MouseKeyFlags();
 void ResetInput();
+void EnableDrivers();
 
 // Focus and activation.
 void Activate(Wnd* w, int how);

@@ -248,11 +248,19 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         int fx = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : 0;
         int fy = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CYFRAME) : 0;
         Wnd* p = W(w->parent);
-        int pw = Width(p->client), ph = Height(p->client);
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = POINT{static_cast<int16_t>(Width(p->client) + 2 * fx),
+                              static_cast<int16_t>(Height(p->client) + 2 * fy)};
+        mmi.ptMaxPosition = POINT{static_cast<int16_t>(-fx), static_cast<int16_t>(-fy)};
+        mmi.ptMinTrackSize = POINT{static_cast<int16_t>(GetSystemMetrics(SM_CXMINTRACK)),
+                                   static_cast<int16_t>(GetSystemMetrics(SM_CYMINTRACK))};
+        mmi.ptMaxTrackSize = mmi.ptMaxSize;
+        Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!(w = W(hwnd))) return wasVisible;
         if (!wasVisible) Send(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!W(hwnd)) return wasVisible;
-        SetWindowPos(hwnd, HWND_TOP, -fx, -fy, pw + 2 * fx, ph + 2 * fy,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        SetWindowPos(hwnd, HWND_TOP, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                     mmi.ptMaxSize.y, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
         return wasVisible;
       }
       activate = true;
