@@ -30,6 +30,12 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  // The framework's view class: double clicks, arrow cursor, window colour.
+  if (!cs.lpszClass) cs.lpszClass = AfxRegisterWndClass(0x0008, ::LoadCursor(0, IDC_ARROW), 5 + 1);
+  return CWnd::PreCreateWindow(cs);
+}
+
 int CView::OnCreate(CREATESTRUCT* cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
@@ -59,6 +65,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_INITMENUPOPUP()
   ON_WM_DROPFILES()
+  ON_MESSAGE(0x03E0, OnDDEInitiate)
+  ON_MESSAGE(0x03E8, OnDDEExecute)
+  ON_MESSAGE(0x03E1, OnDDETerminate)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
@@ -169,10 +178,12 @@ void CFrameWnd::OnClose() {
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   CWinApp* app = AfxGetApp();
+  HWND self = m_hWnd;
   if (app && app->m_pMainWnd == this) {
-    // The main window's end is the program's: every document closes.
+    // The main window's end is the program's: every document closes, and
+    // with it this frame (which is then deleted).
     app->CloseAllDocuments(FALSE);
-    if (!m_hWnd) return;
+    if (!::IsWindow(self)) return;
   } else if (doc) {
     doc->OnCloseDocument();
     return;
@@ -190,6 +201,65 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 }
 
 void CFrameWnd::OnDropFiles(HANDLE drop) { CWnd::OnDropFiles(drop); }
+
+namespace {
+constexpr UINT kDdeAck = 0x03E4, kDdeTerminate = 0x03E1;
+constexpr WORD kDdeAcknowledged = 0x8000;
+
+// The DDE service of the application: its program's name.
+CString ServiceName(const CWinApp* app) {
+  if (app->m_pszExeName) return app->m_pszExeName;
+  char path[260] = {};
+  ::GetModuleFileName(app->m_hInstance, path, sizeof path);
+  CString name = path;
+  name = name.Mid(name.ReverseFind('\\') + 1);
+  int dot = name.Find('.');
+  return dot >= 0 ? name.Left(dot) : name;
+}
+
+CString AtomName(ATOM atom) {
+  char name[256] = {};
+  ::GlobalGetAtomName(atom, name, sizeof name);
+  return name;
+}
+}  // namespace
+
+LRESULT CFrameWnd::OnDDEInitiate(WPARAM client, LPARAM atoms) {
+  CWinApp* app = AfxGetApp();
+  if (!app || app->m_pMainWnd != this || !app->IsShellOpenEnabled()) return 0;
+  CString service = ServiceName(app);
+  ATOM appAtom = LOWORD(atoms), topicAtom = HIWORD(atoms);
+  if (appAtom && AtomName(appAtom).CompareNoCase(service) != 0) return 0;
+  if (topicAtom && AtomName(topicAtom).CompareNoCase("system") != 0) return 0;
+  // The reply carries new atoms, which the client deletes.
+  ::SendMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
+                MAKELONG(::GlobalAddAtom(service), ::GlobalAddAtom("system")));
+  return 0;
+}
+
+LRESULT CFrameWnd::OnDDEExecute(WPARAM client, LPARAM commands) {
+  HGLOBAL block = HIWORD(commands);
+  CString text;
+  if (auto* p = static_cast<const char*>(::GlobalLock(block))) {
+    // The commands end at their terminator or at the block's end.
+    DWORD size = ::GlobalSize(block);
+    DWORD n = 0;
+    while (n < size && p[n]) ++n;
+    text = CString(p, static_cast<int>(n));
+    ::GlobalUnlock(block);
+  }
+  CWinApp* app = AfxGetApp();
+  BOOL done = app && app->OnDDECommand(text.GetBuffer(text.GetLength()));
+  text.ReleaseBuffer();
+  ::PostMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
+                MAKELONG(done ? kDdeAcknowledged : 0, block));
+  return 0;
+}
+
+LRESULT CFrameWnd::OnDDETerminate(WPARAM client, LPARAM) {
+  ::PostMessage(static_cast<HWND>(client), kDdeTerminate, m_hWnd, 0);
+  return 0;
+}
 
 void CFrameWnd::PostNcDestroy() {
   CWinApp* app = AfxGetApp();

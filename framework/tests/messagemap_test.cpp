@@ -5,6 +5,7 @@
 #include <string>
 
 #include <framework/app.h>
+#include <framework/dialog.h>
 
 namespace {
 
@@ -291,6 +292,41 @@ TEST(App, KeepsFourRecentFilesNewestFirst) {
 
   EXPECT_TRUE(app.OnIdle(0));
   EXPECT_FALSE(app.OnIdle(1));
+}
+
+}  // namespace
+
+namespace {
+
+class CTestDialog : public CDialog {
+ public:
+  CTestDialog() : CDialog(1555u) {}
+  std::string log;
+  BOOL OnInitDialog() override {
+    log += "init;";
+    CDialog::OnInitDialog();
+    return FALSE;  // this dialog sets the focus itself
+  }
+  void OnOK() override { log += "ok;"; }
+  void OnHelp() { log += "help;"; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
+  ON_COMMAND(2000, OnHelp)
+END_MESSAGE_MAP()
+
+TEST(Dialog, InitOkAndCommandsReachTheDerivedDialog) {
+  CTestDialog dlg;
+  EXPECT_EQ(dlg.m_nIDHelp, 1555u);
+  const HWND fake = 0x2345;  // a handle bound without a window behind it
+  ASSERT_TRUE(dlg.Attach(fake));
+  EXPECT_FALSE(FrameworkDlgProc(fake, 0x0110, 0, 0));  // WM_INITDIALOG
+  EXPECT_FALSE(FrameworkDlgProc(fake, 0x0113, 0, 0));  // anything else: USER's default
+  dlg.WindowProc(kWmCommand, IDOK, 0);
+  dlg.WindowProc(kWmCommand, 2000, 0);
+  dlg.WindowProc(kWmCommand, IDCANCEL, 0);  // the base's OnCancel ends the dialog
+  EXPECT_EQ(dlg.log, "init;ok;help;");
+  dlg.Detach();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "user_internal.h"
+#include "win16/display.h"
 
 namespace win16::user {
 namespace {
@@ -403,6 +404,7 @@ void SetCursorPos(int x, int y) {
   y = std::clamp(y, static_cast<int>(limit.top), std::max<int>(limit.top, limit.bottom - 1));
   if (x == in.cursor.x && y == in.cursor.y) return;
   in.cursor = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  win16::display::MoveCursor(x, y);
   PostHardwareEvent(HardwareEvent{WM_MOUSEMOVE, in.cursor, 0, 0, win16::clock::Now(), 0});
 }
 

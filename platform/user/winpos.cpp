@@ -115,6 +115,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   bool nowVisible = ReallyVisible(w);
+  UpdateOwnDCs();
 
   if (!(flags & SWP_NOREDRAW)) {
     Region after = ScreenArea(w);

@@ -78,6 +78,7 @@ class CWinApp : public CCmdTarget {
   void RegisterShellFileTypes();
   // Accepts the shell's DDE open command ([open("file")]).
   void EnableShellOpen();
+  BOOL IsShellOpenEnabled() const { return m_bShellOpen; }
   void SetDialogBkColor(COLORREF background = 0x00C0C0C0, COLORREF text = 0);
 
   HCURSOR LoadCursor(UINT id) const;
