@@ -32,33 +32,6 @@ namespace {
 
 using foundation::detail::ScreenDC;
 
-// A bitmap resource; LoadBitmap when USER offers it, else the same done
-// from the resource's packed DIB.
-template <class H = HINSTANCE>
-HBITMAP LoadBitmapResource(H module, LPCSTR name) {
-  if constexpr (requires { LoadBitmap(module, name); }) {
-    return LoadBitmap(module, name);
-  } else {
-    HRSRC found = FindResource(module, name, RT_BITMAP);
-    HGLOBAL data = found ? ::LoadResource(module, found) : 0;
-    auto* header = data ? static_cast<const BITMAPINFOHEADER*>(LockResource(data)) : nullptr;
-    if (!header) return 0;
-    DWORD size = SizeofResource(module, found);
-    HBITMAP bitmap = 0;
-    DWORD colors = foundation::detail::DibColorCount(*header);
-    DWORD bitsOffset = header->biSize + 4 * colors;
-    if (header->biSize == sizeof(BITMAPINFOHEADER) && bitsOffset <= size &&
-        foundation::detail::DibBitsFit(*header, size - bitsOffset)) {
-      ScreenDC screen;
-      bitmap = CreateDIBitmap(screen, header, CBM_INIT,
-                              reinterpret_cast<const BYTE*>(header) + bitsOffset,
-                              reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
-    }
-    FreeResource(data);
-    return bitmap;
-  }
-}
-
 // The width or height a negative value stands for.
 int Extent(int value, int imageSize, int from) { return value < 0 ? imageSize - from : value; }
 
@@ -123,7 +96,7 @@ BOOL CEImage::Attach(HBITMAP bitmap, HDC referenceDC) {
 }
 
 BOOL CEImage::LoadResource(LPCSTR resource, HDC referenceDC) {
-  return Attach(LoadBitmapResource(AfxGetResourceHandle(), resource), referenceDC);
+  return Attach(LoadBitmap(AfxGetResourceHandle(), resource), referenceDC);
 }
 
 HDC CEImage::GetMemoryDC(HDC referenceDC) {
