@@ -286,7 +286,7 @@ HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIcon(AfxGetResourceHandle(
 
 void CWinApp::OnFileNew() {
   if (m_templateList.IsEmpty()) {
-    AfxMessageBox(61700u);
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
     return;
   }
   OpenDocumentFile(nullptr);
@@ -341,7 +341,7 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
   CString text;
   text.LoadString(textId);
-  if (text.IsEmpty() && textId == 61700) text = "Kunde inte skapa ett tomt dokument";
+  if (text.IsEmpty() && textId == AFX_IDP_FAILED_TO_CREATE_DOC) text = "Kunde inte skapa ett tomt dokument";
   return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
 }
 
