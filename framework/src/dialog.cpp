@@ -87,6 +87,13 @@ HBRUSH CDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   return app->m_hDialogBrush;
 }
 
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  if (m_bModal || !m_hWnd) return FALSE;  // a modal dialog's loop does this itself
+  if (msg->message < 0x0100 || msg->message > 0x0108) return FALSE;  // keys only
+  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
+  return fw::detail::OptionalIsDialogMessage(m_hWnd, msg);
+}
+
 BOOL CDialog::OnInitDialog() { return TRUE; }
 void CDialog::OnOK() { EndDialog(IDOK); }
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
