@@ -305,3 +305,44 @@ TEST_F(UserTest, ClassWithoutBrushIsNeverErased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, GetDCExAndParentDCsChooseTheirClipping) {
+  RegisterLoggingClass("HOLDER");
+  RegisterLoggingClass("PARENTDC", CS_PARENTDC);
+  HWND parent = Popup("HOLDER", 0, 0, 200, 200);
+  HWND kid = CreateWindow("PARENTDC", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, 0, 0, nullptr);
+  Pump();
+  RECT box;
+  HDC hdc = GetDC(kid);
+  GetClipBox(hdc, &box);
+  EXPECT_EQ(box.right - box.left, 200) << "a parent DC may draw on all of the parent";
+  ReleaseDC(kid, hdc);
+  HRGN limit = CreateRectRgn(0, 0, 50, 50);
+  hdc = GetDCEx(parent, limit, DCX_CACHE | DCX_INTERSECTRGN | DCX_CLIPCHILDREN);
+  EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION) << "the child is cut out";
+  EXPECT_EQ(box.right, 50);
+  ReleaseDC(parent, hdc);
+  DeleteObject(limit);
+}
+
+TEST_F(UserTest, PaletteChangeReachesEveryTopLevelWindowWithTheRealiser) {
+  RegisterLoggingClass("PAL");
+  HWND a = Popup("PAL", 0, 0, 10, 10);
+  HWND b = Popup("PAL", 20, 0, 10, 10);
+  HDC hdc = GetDC(b);
+  Log().clear();
+  win16::user::SystemPaletteChanged(hdc);
+  ReleaseDC(b, hdc);
+  int heard = 0;
+  for (const Logged& l : Log())
+    if (l.msg == WM_PALETTECHANGED) {
+      ++heard;
+      EXPECT_EQ(l.wParam, b);
+    }
+  EXPECT_EQ(heard, 2);
+  (void)a;
+}
+
+}  // namespace
