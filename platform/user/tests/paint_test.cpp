@@ -151,30 +151,16 @@ TEST_F(UserTest, InvalidateRectAndRepaintScreenGoThroughTheirExportEntries) {
   EXPECT_TRUE(GetProcAddress(user, MAKEINTRESOURCE(275)));
   for (const char* name : {"ENDPAINT", "RELEASEDC", "EXCLUDEUPDATERGN", "MESSAGEBEEP"})
     EXPECT_TRUE(GetProcAddress(user, name)) << name;
-  // The capture library's way: a far jump written through a data alias.
-  HGLOBAL code = GetCodeHandle(entry);
-  ASSERT_NE(LockSegment(code), 0);
-  UINT alias = AllocSelector(0);
-  PrestoChangoSelector(SELECTOROF_ADDR(entry.address), alias);
-  BYTE* at = static_cast<BYTE*>(MAKELP(static_cast<WORD>(alias), OFFSETOF_ADDR(entry.address)));
-  ASSERT_EQ(at[0], 0xB8);
-  at += 3;
-  BYTE saved[5];
-  std::memcpy(saved, at, 5);
-  DWORD target = win16::Proc<void(HWND, LPCRECT, BOOL)>(&DivertedInvalidateRect).Address();
-  BYTE jump[5] = {0xEA, LOBYTE(OFFSETOF_ADDR(target)), HIBYTE(OFFSETOF_ADDR(target)),
-                  LOBYTE(SELECTOROF_ADDR(target)), HIBYTE(SELECTOROF_ADDR(target))};
-  std::memcpy(at, jump, 5);
   RegisterLoggingClass("PATCHED");
   HWND w = Popup("PATCHED", 0, 0, 50, 50);
   Pump();
-  g_diverted = 0;
-  InvalidateRect(w, nullptr, TRUE);
-  EXPECT_EQ(g_diverted, 1);
-  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
-  std::memcpy(at, saved, 5);
-  FreeSelector(alias);
-  UnlockSegment(code);
+  {
+    EntryPatch patch(entry, win16::Proc<void(HWND, LPCRECT, BOOL)>(&DivertedInvalidateRect).Address());
+    g_diverted = 0;
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_EQ(g_diverted, 1);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  }
   InvalidateRect(w, nullptr, TRUE);
   EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE));
 }
