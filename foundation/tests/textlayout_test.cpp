@@ -88,11 +88,6 @@ class ShortenPathTest : public TextLayoutTest {
 };
 
 TEST_F(ShortenPathTest, FoldsDirectoriesIntoDotsUntilThePathFits) {
-  HWND probe = CreateWindow("PathLabel", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
-  HDC windowDc = GetDC(probe);
-  if (windowDc) ReleaseDC(probe, windowDc);
-  DestroyWindow(probe);
-  if (!windowDc) GTEST_SKIP() << "USER gives no window DCs yet";
   struct Case {
     const char* path;
     const char* fitting;  // the window is as wide as this text
