@@ -849,6 +849,11 @@ void SetMenuBarPainter(MenuBarPainter painter);
 // in hdc: every top-level window hears WM_PALETTECHANGED with the window
 // that realised it.
 void SystemPaletteChanged(HDC hdc);
+// Runs what other tasks sent to the calling task's windows (the host's
+// test loop uses it, so that a task sending to a window of the host does
+// not wait for a message loop the host never runs).
+void ReceivePendingSends();
+bool QueueHasSends();
 // Screen size USER works with (the display mode's); the host sets it at boot.
 void SetScreenSize(int width, int height);
 // Every MessageBeep, in order (tests read it).
