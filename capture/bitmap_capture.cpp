@@ -328,9 +328,9 @@ BOOL CaptureRect(HDC hdc, HBITMAP bitmap, bool want70, bool monoWithoutTable, bo
       return FALSE;
     }
     SelectObject(lib.workDC, made);
-    PushDeviceMapping(&lib.mapping, hdc);
+    PushDeviceMapping(hdc);
     BitBlt(lib.workDC, 0, 0, w, h, hdc, r.left, r.top, SRCCOPY);
-    PopDeviceMapping(&lib.mapping, hdc);
+    PopDeviceMapping(hdc);
     SelectObject(lib.workDC, lib.colourBitmap);
     source = made;
     GetObject(made, sizeof bm, &bm);

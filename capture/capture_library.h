@@ -69,7 +69,6 @@ struct CaptureLibrary {
   SolidSlots solid = {};
   PaletteCopy palette = {};
   POINT lastLineEnd = {0, 0};
-  MappingStack mapping = {};
 
   // The bitmap work buffer, grown to the largest size needed.
   BYTE* workBuffer = nullptr;

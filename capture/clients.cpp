@@ -33,7 +33,6 @@ void ResetForFirstClient(CaptureLibrary& lib) {
   lib.mode2 = false;
   lib.lastCursor = {0, 0};
   lib.lastLineEnd = {0, 0};
-  lib.mapping = MappingStack{};
   SetDefaultDrawingState(&lib.state);
 }
 

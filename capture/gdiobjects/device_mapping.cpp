@@ -2,44 +2,60 @@
 
 namespace {
 
-POINT PointOf(DWORD packed) {
-  return POINT{static_cast<int16_t>(LOWORD(packed)), static_cast<int16_t>(HIWORD(packed))};
-}
+struct SavedMapping {
+  int16_t mode;
+  POINT windowOrg;
+  POINT windowExt;
+  POINT viewportOrg;
+  POINT viewportExt;
+};
+
+struct MappingStack {
+  SavedMapping entries[kMappingStackDepth];
+  int depth;
+};
+
+MappingStack g_stack;
+
+POINT Unpack(DWORD v) { return {static_cast<int16_t>(LOWORD(v)), static_cast<int16_t>(HIWORD(v))}; }
 
 }  // namespace
 
-BOOL PushDeviceMapping(MappingStack* stack, HDC hdc) {
-  // A fifth push would overwrite what the first one must restore.
-  if (stack->depth >= kMappingStackDepth) return FALSE;
-  SavedMapping& e = stack->entries[stack->depth++];
-  e = {};
-  e.mode = static_cast<int16_t>(GetMapMode(hdc));
-  if (e.mode == MM_TEXT) {
-    e.windowOrg = PointOf(SetWindowOrg(hdc, 0, 0));
-    e.viewportOrg = PointOf(SetViewportOrg(hdc, 0, 0));
-    return TRUE;
+void PushDeviceMapping(HDC hdc) {
+  int slot = g_stack.depth++;
+  if (slot >= kMappingStackDepth) return;
+  SavedMapping& m = g_stack.entries[slot];
+  m = {};
+  m.mode = static_cast<int16_t>(GetMapMode(hdc));
+  if (m.mode == MM_TEXT) {
+    m.windowOrg = Unpack(SetWindowOrg(hdc, 0, 0));
+    m.viewportOrg = Unpack(SetViewportOrg(hdc, 0, 0));
+    return;
   }
-  e.windowOrg = PointOf(GetWindowOrg(hdc));
-  e.windowExt = PointOf(GetWindowExt(hdc));
-  e.viewportOrg = PointOf(GetViewportOrg(hdc));
-  e.viewportExt = PointOf(GetViewportExt(hdc));
+  m.windowOrg = Unpack(GetWindowOrg(hdc));
+  m.windowExt = Unpack(GetWindowExt(hdc));
+  m.viewportOrg = Unpack(GetViewportOrg(hdc));
+  m.viewportExt = Unpack(GetViewportExt(hdc));
   SetMapMode(hdc, MM_TEXT);
   SetWindowOrg(hdc, 0, 0);
   SetViewportOrg(hdc, 0, 0);
-  return TRUE;
 }
 
-void PopDeviceMapping(MappingStack* stack, HDC hdc) {
-  if (stack->depth <= 0) return;
-  const SavedMapping& e = stack->entries[--stack->depth];
-  if (e.mode == MM_TEXT) {
-    if (e.windowOrg.x != 0 || e.windowOrg.y != 0) SetWindowOrg(hdc, e.windowOrg.x, e.windowOrg.y);
-    if (e.viewportOrg.x != 0 || e.viewportOrg.y != 0) SetViewportOrg(hdc, e.viewportOrg.x, e.viewportOrg.y);
+void PopDeviceMapping(HDC hdc) {
+  if (g_stack.depth == 0) return;
+  int slot = --g_stack.depth;
+  if (slot >= kMappingStackDepth) return;
+  const SavedMapping& m = g_stack.entries[slot];
+  if (m.mode == MM_TEXT) {
+    if (m.windowOrg.x || m.windowOrg.y) SetWindowOrg(hdc, m.windowOrg.x, m.windowOrg.y);
+    if (m.viewportOrg.x || m.viewportOrg.y) SetViewportOrg(hdc, m.viewportOrg.x, m.viewportOrg.y);
     return;
   }
-  SetMapMode(hdc, e.mode);
-  SetWindowOrg(hdc, e.windowOrg.x, e.windowOrg.y);
-  SetWindowExt(hdc, e.windowExt.x, e.windowExt.y);
-  SetViewportOrg(hdc, e.viewportOrg.x, e.viewportOrg.y);
-  SetViewportExt(hdc, e.viewportExt.x, e.viewportExt.y);
+  SetMapMode(hdc, m.mode);
+  SetWindowOrg(hdc, m.windowOrg.x, m.windowOrg.y);
+  SetWindowExt(hdc, m.windowExt.x, m.windowExt.y);
+  SetViewportOrg(hdc, m.viewportOrg.x, m.viewportOrg.y);
+  SetViewportExt(hdc, m.viewportExt.x, m.viewportExt.y);
 }
+
+int DeviceMappingDepth() { return g_stack.depth; }

@@ -1,26 +1,15 @@
-// A small stack of saved mapping states: a DC is put into plain device
-// mapping (MM_TEXT, origins at 0) for pixel work and given its own back.
+// A small stack of saved mapping states, so that a DC can be switched to
+// plain device coordinates (MM_TEXT, zero origins) and back.
 #pragma once
 
 #include <win16.h>
 
 constexpr int kMappingStackDepth = 4;
 
-struct SavedMapping {
-  int16_t mode;
-  POINT windowOrg;
-  POINT windowExt;
-  POINT viewportOrg;
-  POINT viewportExt;
-};
-
-struct MappingStack {
-  SavedMapping entries[kMappingStackDepth];
-  int depth;
-};
-
-// Saves hdc's mapping and sets plain device mapping. FALSE, with nothing
-// changed, when kMappingStackDepth pushes are already outstanding.
-BOOL PushDeviceMapping(MappingStack* stack, HDC hdc);
-// Gives hdc the mapping saved by the matching push.
-void PopDeviceMapping(MappingStack* stack, HDC hdc);
+// Saves hdc's mapping and sets MM_TEXT with zero origins. Beyond the
+// stack's depth the DC is left as it is (and the matching pop does nothing).
+void PushDeviceMapping(HDC hdc);
+// Puts back the mapping saved by the matching push.
+void PopDeviceMapping(HDC hdc);
+// Pushes outstanding (tests and callers that must balance them).
+int DeviceMappingDepth();

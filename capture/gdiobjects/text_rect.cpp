@@ -34,17 +34,17 @@ void RotateRect(int escapement, int16_t x, int16_t y, RECT* rect) {
 
 namespace {
 
-int SignOf(int16_t a, int16_t b) { return (a < 0) != (b < 0) ? -1 : 1; }
+int Sign(int16_t a, int16_t b) { return (a < 0) != (b < 0) ? -1 : 1; }
 
 }  // namespace
 
-void TextRect(HDC hdc, int16_t x, int16_t y, int16_t widthOverride, RECT* rect, int count, LPCSTR string,
+void TextRect(HDC hdc, int16_t x, int16_t y, int16_t widthOverride, RECT* rect, int count, LPCSTR text,
               int escapement) {
-  DWORD wExt = GetWindowExt(hdc);
-  DWORD vExt = GetViewportExt(hdc);
-  int sx = SignOf(static_cast<int16_t>(LOWORD(wExt)), static_cast<int16_t>(LOWORD(vExt)));
-  int sy = SignOf(static_cast<int16_t>(HIWORD(wExt)), static_cast<int16_t>(HIWORD(vExt)));
-  DWORD extent = GetTextExtent(hdc, string, count);
+  DWORD we = GetWindowExt(hdc);
+  DWORD ve = GetViewportExt(hdc);
+  int sx = Sign(static_cast<int16_t>(LOWORD(we)), static_cast<int16_t>(LOWORD(ve)));
+  int sy = Sign(static_cast<int16_t>(HIWORD(we)), static_cast<int16_t>(HIWORD(ve)));
+  DWORD extent = GetTextExtent(hdc, text, count);
   int cx = static_cast<int16_t>(LOWORD(extent));
   int cy = static_cast<int16_t>(HIWORD(extent));
   int w = widthOverride != 0 ? widthOverride : cx;
@@ -81,7 +81,7 @@ void TextRect(HDC hdc, int16_t x, int16_t y, int16_t widthOverride, RECT* rect, 
   if (escapement != 0) RotateRect(escapement, x, y, rect);
 }
 
-void ExtTextRect(HDC hdc, int16_t x, int16_t y, RECT* rect, const int* widths, int count, LPCSTR string,
+void ExtTextRect(HDC hdc, int16_t x, int16_t y, RECT* rect, const int* widths, int count, LPCSTR text,
                  const RECT* optionRect, UINT options, int escapement) {
   if (optionRect && (options & ETO_OPAQUE) && (options & ETO_CLIPPED)) {
     *rect = *optionRect;
@@ -90,15 +90,11 @@ void ExtTextRect(HDC hdc, int16_t x, int16_t y, RECT* rect, const int* widths, i
   int sum = 0;
   if (widths)
     for (int i = 0; i < count; ++i) sum += widths[i];
-  TextRect(hdc, x, y, static_cast<int16_t>(sum), rect, count, string, escapement);
+  TextRect(hdc, x, y, static_cast<int16_t>(sum), rect, count, text, escapement);
   if (!optionRect) return;
-  if ((options & ETO_OPAQUE) || ((options & ETO_CLIPPED) && escapement != 0)) {
-    RECT u;
-    UnionRect(&u, rect, optionRect);
-    *rect = u;
-  } else if (options & ETO_CLIPPED) {
-    RECT i;
-    IntersectRect(&i, rect, optionRect);
-    *rect = i;
-  }
+  RECT r = *rect;
+  if ((options & ETO_OPAQUE) || ((options & ETO_CLIPPED) && escapement != 0))
+    UnionRect(rect, &r, optionRect);
+  else if (options & ETO_CLIPPED)
+    IntersectRect(rect, &r, optionRect);
 }
