@@ -3,6 +3,7 @@
 #include <string>
 
 #include <framework/app.h>
+#include <framework/gdiobjects.h>
 #include <framework/window.h>
 
 #include "user_api.h"
@@ -345,16 +346,17 @@ void CWnd::OnDropFiles(HANDLE) { Default(); }
 
 namespace fw::detail {
 CWnd* Wnd(HWND hwnd) { return CWnd::FromHandle(hwnd); }
-CMenu* Menu(HMENU) { return nullptr; }  // menus arrive with USER's menu calls
-CDC* Dc(HDC) { return nullptr; }        // device contexts arrive with GDI
+CDC* Dc(HDC dc) { return CDC::FromHandle(dc); }
 }  // namespace fw::detail
 
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
   static std::map<std::string, std::string> names;
   char name[64];
   std::snprintf(name, sizeof name, "Fw:%x:%x:%x:%x", classStyle, cursor, background, icon);
-  auto it = names.find(name);
-  if (it != names.end()) return it->second.c_str();
+  auto it = names.emplace(name, name).first;
+  // The class may be gone with an ended session: look again each time.
+  WNDCLASS existing{};
+  if (::GetClassInfo(AfxGetInstanceHandle(), name, &existing)) return it->second.c_str();
   WNDCLASS wc{};
   wc.style = classStyle;
   wc.lpfnWndProc = WNDPROC(&FrameworkWndProc);
@@ -362,8 +364,7 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, H
   wc.hIcon = icon;
   wc.hCursor = cursor;
   wc.hbrBackground = background;
-  wc.lpszClassName = name;
-  WNDCLASS existing{};
-  if (!::GetClassInfo(wc.hInstance, name, &existing) && !::RegisterClass(&wc)) return nullptr;
-  return names.emplace(name, name).first->second.c_str();
+  wc.lpszClassName = it->second.c_str();
+  if (!::RegisterClass(&wc)) return nullptr;
+  return it->second.c_str();
 }

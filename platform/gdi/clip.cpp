@@ -45,8 +45,9 @@ const Region& Composite(DcObj& dc) {
   // A changed clip gets a new handle, so a reader that remembers the
   // handle sees the change.
   if (!dc.compositeHandle || !(r == dc.composite)) {
-    if (dc.compositeHandle) RemoveObject(dc.compositeHandle);
+    HRGN old = dc.compositeHandle;
     dc.compositeHandle = NewInternalRegion(r);
+    if (old) RemoveObject(old);
   }
   dc.composite = std::move(r);
   dc.compositeDirty = false;

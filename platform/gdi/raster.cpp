@@ -177,10 +177,7 @@ void BlitRect(Surface& dst, const Box& r0, const BlitSource* src0, const Pattern
   }
   if (rop == 0x00 || rop == 0xFF || (rop == 0xF0 && solid)) {
     uint32_t v = rop == 0x00 ? 0 : rop == 0xFF ? mask : pat->px[0];
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-      uint32_t* d = dst.Row(y) + r.left;
-      for (int32_t x = 0; x < w; ++x) d[x] = v;
-    }
+    for (int32_t y = r.top; y < r.bottom; ++y) std::fill_n(dst.Row(y) + r.left, w, v);
     return;
   }
   if (rop == 0x55) {

@@ -181,8 +181,11 @@ void DrawArc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
   Region edge = Boundary(e);
   auto inSweep = [&](int32_t x, int32_t y) { return InSweep(AngleOf(x + 0.5 - cx, y + 0.5 - cy), as, ae); };
   // Where the radials meet the ellipse.
-  IPoint qs{int32_t(std::lround(cx + ax * std::cos(as) - 0.5)), int32_t(std::lround(cy - ay * std::sin(as) - 0.5))};
-  IPoint qe{int32_t(std::lround(cx + ax * std::cos(ae) - 0.5)), int32_t(std::lround(cy - ay * std::sin(ae) - 0.5))};
+  auto onEllipse = [&](double angle) {
+    int32_t x = int32_t(std::floor(cx + ax * std::cos(angle))), y = int32_t(std::floor(cy - ay * std::sin(angle)));
+    return IPoint{std::clamp(x, box.left, box.right - 1), std::clamp(y, box.top, box.bottom - 1)};
+  };
+  IPoint qs = onEllipse(as), qe = onEllipse(ae);
   IPoint c{int32_t(std::floor(cx)), int32_t(std::floor(cy))};
   std::vector<Span> arc;
   for (const Span& s : SpansOf(edge))
