@@ -2,6 +2,7 @@
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
+#include <framework/menu.h>
 
 #include "resources_internal.h"
 #include <win16/shellapi.h>
@@ -37,6 +38,7 @@ CWinApp::~CWinApp() {
     delete static_cast<CDocTemplate*>(m_templateList.GetNext(p));
   m_templateList.RemoveAll();
   CWnd::DeleteTempMap();
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -123,10 +125,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 BOOL CWinApp::OnIdle(LONG count) {
   if (count >= 1) {
     CWnd::DeleteTempMap();
-#if __has_include(<win16/gdi.h>)
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
-#endif
+    CMenu::DeleteTempMap();
   }
   return count < 1;
 }
@@ -274,6 +275,8 @@ void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
 void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
   m_dialogBackground = background;
   m_dialogText = text;
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
+  m_hDialogBrush = ::CreateSolidBrush(background);
 }
 
 HCURSOR CWinApp::LoadCursor(UINT id) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }

@@ -1,5 +1,6 @@
 #include <framework/app.h>
 #include <framework/document.h>
+#include <framework/menu.h>
 
 #include "resources_internal.h"
 #include "user_api.h"
@@ -88,11 +89,15 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   CString windowTitle = cut >= 0 ? full.Left(cut) : full;
   HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
   LPCSTR cls = AfxRegisterWndClass(0x0003, ::LoadCursor(0, IDC_ARROW), 0, icon);
-  RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
-  if (!CreateEx(0, cls, windowTitle, style, rect.left, rect.top, CW_USEDEFAULT, CW_USEDEFAULT,
-                parent ? parent->m_hWnd : 0, 0, context))
+  HMENU menu = fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  if (!CreateEx(0, cls, windowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                CW_USEDEFAULT, parent ? parent->m_hWnd : 0, menu, context)) {
+    if (menu) fw::detail::OptionalDestroyMenu(menu);
     return FALSE;
+  }
   m_strTitle = windowTitle;
+  m_hAccelTable =
+      fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
   if (!context) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
   return TRUE;
 }
@@ -172,7 +177,12 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
   return app && app->OnCmdMsg(id, code, extra);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+  // Keys of the frame's accelerator table become its commands.
+  if (msg->message >= 0x0100 && msg->message <= 0x0108 && m_hAccelTable)
+    return fw::detail::OptionalTranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
+  return FALSE;
+}
 
 void CFrameWnd::OnClose() {
   CDocument* doc = GetActiveDocument();
@@ -196,8 +206,45 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
   if (type != 1) RecalcLayout();  // not when minimised
 }
 
+namespace {
+
+constexpr UINT kMfByPosition = 0x0400, kMfGrayed = 0x0001, kMfChecked = 0x0008,
+               kMfString = 0x0000;
+
+// What an update handler asks of a menu item, done on the item itself.
+class CMenuItemCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    m_pMenu->EnableMenuItem(m_nIndex, kMfByPosition | (on ? 0 : kMfGrayed));
+  }
+  void SetCheck(int check) override {
+    m_pMenu->CheckMenuItem(m_nIndex, kMfByPosition | (check ? kMfChecked : 0));
+  }
+  void SetText(LPCSTR text) override {
+    // The item keeps its id and its enabled and checked state.
+    UINT state = m_pMenu->GetMenuState(m_nIndex, kMfByPosition) & (kMfGrayed | 0x0002 | kMfChecked);
+    m_pMenu->ModifyMenu(m_nIndex, kMfByPosition | kMfString | state, m_nID, text);
+  }
+};
+
+}  // namespace
+
 void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   CWnd::OnInitMenuPopup(popup, index, sysMenu);
+  if (sysMenu || !popup) return;
+  // Each command item asks the command route whether it is enabled,
+  // checked, and what it reads.
+  CMenuItemCmdUI state;
+  state.m_pMenu = popup;
+  state.m_hMenu = popup->m_hMenu;
+  state.m_nIndexMax = popup->GetMenuItemCount();
+  if (state.m_nIndexMax == static_cast<UINT>(-1)) return;
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    state.m_nID = popup->GetMenuItemID(static_cast<int>(state.m_nIndex));
+    if (state.m_nID == 0 || state.m_nID == 0xFFFF) continue;  // separator, popup
+    state.DoUpdate(this, m_bAutoMenuEnable);
+  }
 }
 
 void CFrameWnd::OnDropFiles(HANDLE drop) { CWnd::OnDropFiles(drop); }

@@ -1,6 +1,5 @@
 #include <framework/gdiobjects.h>
 
-#if __has_include(<win16/gdi.h>)
 #include <cstring>
 #include <map>
 
@@ -348,7 +347,6 @@ CSize CDC::GetTextExtent(LPCSTR text, int count) const {
 BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const { return ::GetTextMetrics(m_hDC, metrics); }
 BOOL CDC::PlayMetaFile(HMETAFILE metafile) { return ::PlayMetaFile(m_hDC, metafile); }
 
-#if __has_include(<win16/user.h>)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
@@ -370,6 +368,3 @@ CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : HWND(0)) {
   if (!Attach(::GetWindowDC(m_hWnd))) AfxThrowResourceException();
 }
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
-#endif
-
-#endif

@@ -346,15 +346,7 @@ void CWnd::OnDropFiles(HANDLE) { Default(); }
 
 namespace fw::detail {
 CWnd* Wnd(HWND hwnd) { return CWnd::FromHandle(hwnd); }
-CMenu* Menu(HMENU) { return nullptr; }  // menus arrive with USER's menu calls
-CDC* Dc(HDC dc) {
-#if __has_include(<win16/gdi.h>)
-  return CDC::FromHandle(dc);
-#else
-  (void)dc;
-  return nullptr;
-#endif
-}
+CDC* Dc(HDC dc) { return CDC::FromHandle(dc); }
 }  // namespace fw::detail
 
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {

@@ -5,7 +5,6 @@
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
 
-#if __has_include(<win16/gdi.h>)
 #include "session_fixture.h"
 
 namespace {
@@ -102,4 +101,3 @@ TEST_F(GdiObjectTest, FontsMeasureText) {
 }
 
 }  // namespace
-#endif

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <framework/app.h>
+#include <framework/dialog.h>
+#include <framework/gdiobjects.h>
 
-#if __has_include(<win16/user.h>)
 #include <cstring>
 #include <string>
 #include <vector>
@@ -283,4 +284,44 @@ TEST_F(WindowTest, TheMainFrameAnswersTheShellsOpenThroughDde) {
 }
 
 }  // namespace
-#endif
+
+namespace {
+
+class CColourDialog : public CDialog {};
+
+TEST_F(WindowTest, DialogsTakeTheApplicationsColours) {
+  CWinApp app;
+  app.SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+  ASSERT_NE(app.m_hDialogBrush, 0);
+  CColourDialog dlg;
+  ASSERT_TRUE(dlg.Attach(0x2346));
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  dc.SetTextColor(RGB(255, 0, 0));
+  EXPECT_EQ(dlg.WindowProc(WM_CTLCOLOR, dc.m_hDC, MAKELONG(0, 4)), app.m_hDialogBrush);
+  EXPECT_EQ(dc.GetBkColor(), RGB(192, 192, 192));
+  EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 0));
+  dc.SetTextColor(RGB(255, 0, 0));
+  EXPECT_NE(dlg.WindowProc(WM_CTLCOLOR, dc.m_hDC, MAKELONG(0, 1)), app.m_hDialogBrush);  // an edit
+  EXPECT_EQ(dc.GetTextColor(), RGB(255, 0, 0));
+  dlg.Detach();
+}
+
+class CFailingWnd : public CWnd {
+ public:
+  int OnCreate(CREATESTRUCT*) { AfxThrowMemoryException(); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFailingWnd, CWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
+  CWinApp app;
+  CFailingWnd wnd;
+  // The failed creation is the answer to WM_CREATE: no window.
+  EXPECT_FALSE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, 0, 0));
+  EXPECT_EQ(wnd.m_hWnd, 0);
+}
+
+}  // namespace

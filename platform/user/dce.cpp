@@ -177,11 +177,16 @@ void DrawTrackFrame(const RECT& r) {
   HDC hdc = NewDisplayDC();
   if (!hdc) return;
   const int t = 3;
-  int w = r.right - r.left, h = r.bottom - r.top;
-  PatBlt(hdc, r.left, r.top, w, t, DSTINVERT);
-  PatBlt(hdc, r.left, r.bottom - t, w, t, DSTINVERT);
-  PatBlt(hdc, r.left, r.top + t, t, h - 2 * t, DSTINVERT);
-  PatBlt(hdc, r.right - t, r.top + t, t, h - 2 * t, DSTINVERT);
+  HGDIOBJ old = SelectObject(hdc, GetStockObject(GRAY_BRUSH));
+  // The driver's fast frame first; without one, four pattern blits.
+  if (!FastWindowFrame(hdc, &r, t, t, PATINVERT)) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    PatBlt(hdc, r.left, r.top, w, t, PATINVERT);
+    PatBlt(hdc, r.left, r.bottom - t, w, t, PATINVERT);
+    PatBlt(hdc, r.left, r.top + t, t, h - 2 * t, PATINVERT);
+    PatBlt(hdc, r.right - t, r.top + t, t, h - 2 * t, PATINVERT);
+  }
+  SelectObject(hdc, old);
   DeleteDC(hdc);
 }
 

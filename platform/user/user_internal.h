@@ -89,6 +89,7 @@ struct Wnd {
   bool destroying = false;
   HDC ownDC = 0;
   HWND lastActivePopup = 0;
+  bool bitsSaved = false;  // CS_SAVEBITS: the screen under it is kept by the display
 };
 
 struct SentMessage {
@@ -183,6 +184,7 @@ void PostHardwareEvent(const HardwareEvent& e);
 POINT CursorPos();
 WORD MouseKeyFlags();
 void ResetInput();
+void EnableDrivers();
 
 // Focus and activation.
 void Activate(Wnd* w, int how);

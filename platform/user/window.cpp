@@ -90,6 +90,7 @@ Wnd* Desktop() {
   s.desktop = w->handle;
   w->update.Union(MakeRect(0, 0, s.screenWidth, s.screenHeight));
   PaintDesktop();
+  EnableDrivers();
   return w;
 }
 

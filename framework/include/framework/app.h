@@ -102,8 +102,10 @@ class CWinApp : public CCmdTarget {
   LPCSTR m_pszHelpFilePath = nullptr;
   LPCSTR m_pszProfileName = nullptr;
   CString m_strRecentFiles[FW_MRU_COUNT];
+  // The colours SetDialogBkColor chose for the dialogs, and their brush.
   COLORREF m_dialogBackground = 0x00C0C0C0;
   COLORREF m_dialogText = 0;
+  HBRUSH m_hDialogBrush = 0;
 
  protected:
   DECLARE_MESSAGE_MAP()

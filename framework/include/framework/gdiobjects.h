@@ -13,8 +13,6 @@
 
 class CWnd;
 
-#if __has_include(<win16/gdi.h>)
-
 class CGdiObject : public CObject {
   DECLARE_DYNCREATE(CGdiObject)
  public:
@@ -230,7 +228,6 @@ class CDC : public CObject {
   BOOL m_bOwned = FALSE;  // made by Create..., deleted with the object
 };
 
-#if __has_include(<win16/user.h>)
 // The DC of a WM_PAINT, between BeginPaint and EndPaint.
 class CPaintDC : public CDC {
   DECLARE_DYNAMIC(CPaintDC)
@@ -264,6 +261,3 @@ class CWindowDC : public CDC {
  protected:
   HWND m_hWnd;
 };
-#endif
-
-#endif

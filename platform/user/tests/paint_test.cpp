@@ -263,3 +263,45 @@ TEST_F(UserTest, ScrollWindowMovesThePixelsAndInvalidatesWhatItUncovers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, SaveBitsWindowPutsThePixelsBackWhenHidden) {
+  RegisterLoggingClass("UNDER");
+  RegisterLoggingClass("SAVER", CS_SAVEBITS);
+  HWND under = Popup("UNDER", 0, 0, 200, 200);
+  Pump();
+  HDC hdc = GetDC(under);
+  FillClient(hdc, under, kRed);
+  ReleaseDC(under, hdc);
+  HWND saver = Popup("SAVER", 50, 50, 50, 50);
+  Pump();
+  EXPECT_EQ(win16::display::ReadPixel(60, 60), kWhite);
+  ShowWindow(saver, SW_HIDE);
+  EXPECT_EQ(win16::display::ReadPixel(60, 60), kRed);
+  EXPECT_FALSE(GetUpdateRect(under, nullptr, FALSE)) << "nothing to repaint";
+  // After something moved beneath, the saved pixels are stale: repaint.
+  SetWindowPos(saver, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  MoveWindow(under, 1, 0, 200, 200, FALSE);
+  ShowWindow(saver, SW_HIDE);
+  EXPECT_TRUE(GetUpdateRect(under, nullptr, FALSE));
+}
+
+TEST_F(UserTest, ClassWithoutBrushIsNeverErased) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &LoggingProc;
+  wc.lpszClassName = "NOBRUSH";
+  RegisterClass(&wc);
+  HDC screen = GetDC(0);
+  RECT r{0, 0, 100, 100};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(screen, &r, red);
+  DeleteObject(red);
+  ReleaseDC(0, screen);
+  HWND w = Popup("NOBRUSH", 0, 0, 100, 100);
+  Pump();
+  EXPECT_EQ(win16::display::ReadPixel(50, 50), kRed);
+  (void)w;
+}
+
+}  // namespace
