@@ -14,6 +14,7 @@
 #include "framework/gdiobjects.h"
 #include "framework/file.h"
 #include "framework/geometry.h"
+#include "framework/menu.h"
 #include "framework/object.h"
 #include "framework/resources.h"
 #include "framework/window.h"

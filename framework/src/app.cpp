@@ -2,8 +2,10 @@
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
+#include <framework/menu.h>
 
 #include "resources_internal.h"
+#include <win16/shellapi.h>
 #include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -36,6 +38,7 @@ CWinApp::~CWinApp() {
     delete static_cast<CDocTemplate*>(m_templateList.GetNext(p));
   m_templateList.RemoveAll();
   CWnd::DeleteTempMap();
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -122,10 +125,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 BOOL CWinApp::OnIdle(LONG count) {
   if (count >= 1) {
     CWnd::DeleteTempMap();
-#if __has_include(<win16/gdi.h>)
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
-#endif
+    CMenu::DeleteTempMap();
   }
   return count < 1;
 }
@@ -240,13 +242,41 @@ void CWinApp::SaveStdProfileSettings() {
   }
 }
 
-void CWinApp::RegisterShellFileTypes() {}  // written with SHELL's registration database
+void CWinApp::RegisterShellFileTypes() {
+  char path[260] = {};
+  if (::GetModuleFileName(m_hInstance, path, sizeof path) <= 0 && m_pszExeName)
+    std::snprintf(path, sizeof path, "%s", m_pszExeName);
+  CString program = path;
+  for (POSITION p = m_templateList.GetHeadPosition(); p;) {
+    auto* tmpl = static_cast<CDocTemplate*>(m_templateList.GetNext(p));
+    CString typeId, typeName, ext;
+    if (!tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId)) continue;
+    tmpl->GetDocString(typeName, CDocTemplate::regFileTypeName);
+    tmpl->GetDocString(ext, CDocTemplate::filterExt);
+    ::RegSetValue(HKEY_CLASSES_ROOT, typeId, REG_SZ, typeName, 0);
+    // With the shell's DDE open the file name comes by DDE, not on the command line.
+    CString command = program + (m_bShellOpen ? " -e" : " %1");
+    ::RegSetValue(HKEY_CLASSES_ROOT, typeId + "\\shell\\open\\command", REG_SZ, command, 0);
+    if (m_bShellOpen)
+      ::RegSetValue(HKEY_CLASSES_ROOT, typeId + "\\shell\\open\\ddeexec", REG_SZ,
+                    "[open(\"%1\")]", 0);
+    if (!ext.IsEmpty()) {
+      // An extension that belongs to another type is left to it.
+      char owner[64] = {};
+      LONG size = sizeof owner;
+      if (::RegQueryValue(HKEY_CLASSES_ROOT, ext, owner, &size) != ERROR_SUCCESS || owner[0] == '\0')
+        ::RegSetValue(HKEY_CLASSES_ROOT, ext, REG_SZ, typeId, 0);
+    }
+  }
+}
 
 void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
 
 void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
   m_dialogBackground = background;
   m_dialogText = text;
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
+  m_hDialogBrush = ::CreateSolidBrush(background);
 }
 
 HCURSOR CWinApp::LoadCursor(UINT id) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }

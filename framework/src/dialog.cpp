@@ -1,5 +1,6 @@
 #include <framework/app.h>
 #include <framework/dialog.h>
+#include <framework/gdiobjects.h>
 
 #include "user_api.h"
 
@@ -36,6 +37,7 @@ void EndDialogCall(H dialog, int result) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_WM_CTLCOLOR()
   ON_COMMAND(IDOK, OnOK)
   ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
@@ -91,6 +93,16 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
 }
 
 void CDialog::EndDialog(int result) { EndDialogCall(m_hWnd, result); }
+
+HBRUSH CDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  enum { kMsgBox = 0, kButton = 3, kDialog = 4, kStatic = 6 };
+  CWinApp* app = AfxGetApp();
+  bool ours = ctlColor == kMsgBox || ctlColor == kButton || ctlColor == kDialog || ctlColor == kStatic;
+  if (!app || !app->m_hDialogBrush || !ours || !dc) return CWnd::OnCtlColor(dc, wnd, ctlColor);
+  dc->SetBkColor(app->m_dialogBackground);
+  dc->SetTextColor(app->m_dialogText);
+  return app->m_hDialogBrush;
+}
 
 BOOL CDialog::OnInitDialog() { return TRUE; }
 void CDialog::OnOK() { EndDialog(IDOK); }

@@ -1,6 +1,5 @@
 #include <framework/gdiobjects.h>
 
-#if __has_include(<win16/gdi.h>)
 #include <cstring>
 #include <map>
 
@@ -9,18 +8,19 @@
 #include <framework/window.h>
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
-IMPLEMENT_DYNAMIC(CPen, CGdiObject)
-IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
-IMPLEMENT_DYNAMIC(CFont, CGdiObject)
-IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
-IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
-IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+IMPLEMENT_DYNCREATE(CPen, CGdiObject)
+IMPLEMENT_DYNCREATE(CBrush, CGdiObject)
+IMPLEMENT_DYNCREATE(CFont, CGdiObject)
+IMPLEMENT_DYNCREATE(CBitmap, CGdiObject)
+IMPLEMENT_DYNCREATE(CPalette, CGdiObject)
+IMPLEMENT_DYNCREATE(CRgn, CGdiObject)
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace {
 
-std::map<HGDIOBJ, CGdiObject*>& TempObjects() {
-  static std::map<HGDIOBJ, CGdiObject*> map;
+// One temporary per handle and class, so each is of the class asked for.
+std::map<std::pair<HGDIOBJ, const CRuntimeClass*>, CGdiObject*>& TempObjects() {
+  static std::map<std::pair<HGDIOBJ, const CRuntimeClass*>, CGdiObject*> map;
   return map;
 }
 std::map<HDC, CDC*>& TempDcs() {
@@ -46,10 +46,14 @@ HBITMAP LoadBitmapCall(H instance, LPCSTR name) {
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
+  return TempObject(object, RUNTIME_CLASS(CGdiObject));
+}
+
+CGdiObject* CGdiObject::TempObject(HGDIOBJ object, const CRuntimeClass* cls) {
   if (!object) return nullptr;
-  CGdiObject*& temp = TempObjects()[object];
+  CGdiObject*& temp = TempObjects()[{object, cls}];
   if (!temp) {
-    temp = new CGdiObject;
+    temp = static_cast<CGdiObject*>(cls->CreateObject());
     temp->m_hObject = object;
   }
   return temp;
@@ -248,7 +252,7 @@ int CDC::GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); 
 namespace {
 template <class T>
 T* Selected(HDC dc, HGDIOBJ object) {
-  return static_cast<T*>(CGdiObject::FromHandle(::SelectObject(dc, object)));
+  return T::FromHandle(::SelectObject(dc, object));
 }
 }  // namespace
 
@@ -343,7 +347,6 @@ CSize CDC::GetTextExtent(LPCSTR text, int count) const {
 BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const { return ::GetTextMetrics(m_hDC, metrics); }
 BOOL CDC::PlayMetaFile(HMETAFILE metafile) { return ::PlayMetaFile(m_hDC, metafile); }
 
-#if __has_include(<win16/user.h>)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
@@ -365,6 +368,3 @@ CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : HWND(0)) {
   if (!Attach(::GetWindowDC(m_hWnd))) AfxThrowResourceException();
 }
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
-#endif
-
-#endif

@@ -346,23 +346,17 @@ void CWnd::OnDropFiles(HANDLE) { Default(); }
 
 namespace fw::detail {
 CWnd* Wnd(HWND hwnd) { return CWnd::FromHandle(hwnd); }
-CMenu* Menu(HMENU) { return nullptr; }  // menus arrive with USER's menu calls
-CDC* Dc(HDC dc) {
-#if __has_include(<win16/gdi.h>)
-  return CDC::FromHandle(dc);
-#else
-  (void)dc;
-  return nullptr;
-#endif
-}
+CDC* Dc(HDC dc) { return CDC::FromHandle(dc); }
 }  // namespace fw::detail
 
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
   static std::map<std::string, std::string> names;
   char name[64];
   std::snprintf(name, sizeof name, "Fw:%x:%x:%x:%x", classStyle, cursor, background, icon);
-  auto it = names.find(name);
-  if (it != names.end()) return it->second.c_str();
+  auto it = names.emplace(name, name).first;
+  // The class may be gone with an ended session: look again each time.
+  WNDCLASS existing{};
+  if (::GetClassInfo(AfxGetInstanceHandle(), name, &existing)) return it->second.c_str();
   WNDCLASS wc{};
   wc.style = classStyle;
   wc.lpfnWndProc = WNDPROC(&FrameworkWndProc);
@@ -370,8 +364,7 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, H
   wc.hIcon = icon;
   wc.hCursor = cursor;
   wc.hbrBackground = background;
-  wc.lpszClassName = name;
-  WNDCLASS existing{};
-  if (!::GetClassInfo(wc.hInstance, name, &existing) && !::RegisterClass(&wc)) return nullptr;
-  return names.emplace(name, name).first->second.c_str();
+  wc.lpszClassName = it->second.c_str();
+  if (!::RegisterClass(&wc)) return nullptr;
+  return it->second.c_str();
 }

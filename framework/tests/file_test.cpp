@@ -6,6 +6,8 @@
 
 #include <win16.h>
 #include <win16/faults.h>
+#include <win16/module.h>
+#include <win16/shellapi.h>
 
 #include "session_fixture.h"
 
@@ -298,6 +300,50 @@ TEST_F(FileTest, ProfileHelpersAndTheRecentFileListUseTheNamedProfile) {
   EXPECT_EQ(again.m_strRecentFiles[1], "C:\\B.KGM");
   EXPECT_TRUE(again.m_strRecentFiles[2].IsEmpty());
   EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\WIN.INI").find("Recent"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class CShellApp : public CWinApp {
+ public:
+  void Enable() { EnableShellOpen(); }
+};
+class CShellDoc : public CDocument {
+  DECLARE_DYNCREATE(CShellDoc)
+};
+IMPLEMENT_DYNCREATE(CShellDoc, CDocument)
+
+std::string Value(const char* key) {
+  char buf[256] = {};
+  LONG size = sizeof buf;
+  if (RegQueryValue(HKEY_CLASSES_ROOT, key, buf, &size) != ERROR_SUCCESS) return "<none>";
+  return buf;
+}
+
+TEST_F(FileTest, RegistersTheDocumentTypeForTheShellsOpen) {
+  static const win16::ModuleDef def{"KGMAKER", nullptr, 0, nullptr, nullptr, nullptr, true};
+  CShellApp app;
+  app.m_hInstance = win16::kernel::RegisterModule(&def, "C:\\KINO\\KGMAKER.EXE");
+  auto* tmpl = new CSingleDocTemplate(2, RUNTIME_CLASS(CShellDoc), nullptr, nullptr);
+  tmpl->m_strDocStrings =
+      "\nMervo Kinoglyph\nMervo Kinoglyph Movie 2.0\nKinoglyph Movies (*.kgm)\n.kgm\n"
+      "KinoglyphMoviev2\nMervo Kinoglyph Movie 2.0";
+  app.AddDocTemplate(tmpl);
+
+  app.RegisterShellFileTypes();
+  EXPECT_EQ(Value("KinoglyphMoviev2"), "Mervo Kinoglyph Movie 2.0");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\command"), "C:\\KINO\\KGMAKER.EXE %1");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\ddeexec"), "<none>");
+  EXPECT_EQ(Value(".kgm"), "KinoglyphMoviev2");
+
+  app.Enable();
+  RegSetValue(HKEY_CLASSES_ROOT, ".kgm", REG_SZ, "OtherType", 0);
+  app.RegisterShellFileTypes();
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\command"), "C:\\KINO\\KGMAKER.EXE -e");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\ddeexec"), "[open(\"%1\")]");
+  EXPECT_EQ(Value(".kgm"), "OtherType");
 }
 
 }  // namespace

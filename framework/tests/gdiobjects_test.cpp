@@ -5,7 +5,6 @@
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
 
-#if __has_include(<win16/gdi.h>)
 #include "session_fixture.h"
 
 namespace {
@@ -17,15 +16,15 @@ using GdiObjectTest = win16::testing::SessionTest;
 struct Surface {
   CDC screen, dc;
   CBitmap bitmap;
-  CBitmap* old = nullptr;
+  HGDIOBJ old = 0;
   Surface(int w, int h) {
     EXPECT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
     EXPECT_TRUE(dc.CreateCompatibleDC(&screen));
     EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, w, h));
-    old = dc.SelectObject(&bitmap);
+    old = dc.SelectObject(&bitmap)->m_hObject;
     dc.PatBlt(0, 0, w, h, WHITENESS);
   }
-  ~Surface() { dc.SelectObject(old); }
+  ~Surface() { ::SelectObject(dc, old); }
 };
 
 TEST_F(GdiObjectTest, DrawsThroughTheWrappersAndRestoresSelections) {
@@ -102,4 +101,3 @@ TEST_F(GdiObjectTest, FontsMeasureText) {
 }
 
 }  // namespace
-#endif

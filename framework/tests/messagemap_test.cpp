@@ -330,3 +330,42 @@ TEST(Dialog, InitOkAndCommandsReachTheDerivedDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CmdUI, ItemsWithoutAnyHandlerAreDisabledWhenAsked) {
+  CDerivedWnd wnd;
+  CTestCmdUI withCommand;
+  withCommand.m_nID = 101;  // update handler: it decides
+  EXPECT_TRUE(withCommand.DoUpdate(&wnd, TRUE));
+  EXPECT_EQ(withCommand.enabled, FALSE);
+
+  CTestCmdUI commandOnly;
+  commandOnly.m_nID = 300;  // a notification entry is no command handler
+  EXPECT_FALSE(commandOnly.DoUpdate(&wnd, TRUE));
+  EXPECT_EQ(commandOnly.enabled, FALSE);
+
+  wnd.log.clear();
+  CTestCmdUI handled;
+  handled.m_nID = 101;
+  FW_CMDHANDLERINFO info;
+  EXPECT_TRUE(wnd.OnCmdMsg(100, CN_COMMAND, &info));  // a query runs nothing
+  EXPECT_EQ(info.target, &wnd);
+  EXPECT_EQ(wnd.log, "");
+
+  CBaseWnd base;
+  CTestCmdUI play;
+  play.m_nID = 100;  // a command handler but no update handler: left alone
+  EXPECT_FALSE(play.DoUpdate(&base, TRUE));
+  EXPECT_EQ(play.enabled, -1);
+  CTestCmdUI system;
+  system.m_nID = 0xF060;  // the system's close
+  EXPECT_FALSE(system.DoUpdate(&base, TRUE));
+  EXPECT_EQ(system.enabled, -1);
+  CTestCmdUI unknown;
+  unknown.m_nID = 4711;
+  EXPECT_FALSE(unknown.DoUpdate(&base, FALSE));
+  EXPECT_EQ(unknown.enabled, -1);
+}
+
+}  // namespace

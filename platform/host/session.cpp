@@ -113,7 +113,9 @@ Session::Session(const Options& options) : options_(options) {
   display::Boot(config);
 #endif
   user::SetScreenSize(options.width, options.height);
-  EnableOEMLayer();
+  GetDesktopWindow();
+  SetCursor(LoadCursor(0, IDC_ARROW));
+  RepaintScreen();
   if (!options.x11.empty()) OpenMirror(options.x11 == "1" ? "" : options.x11);
 }
 

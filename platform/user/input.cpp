@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "user_internal.h"
+#include "win16/display.h"
 
 namespace win16::user {
 namespace {
@@ -346,9 +347,10 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD, DWORD extraInfo) {
   button(MOUSEEVENTF_MIDDLEUP, WM_MBUTTONUP, VK_MBUTTON, false);
 }
 
+namespace win16::user {
 // Enables the keyboard and mouse drivers through their ENABLE entries,
 // handing them USER's event procedures.
-void EnableOEMLayer() {
+void EnableDrivers() {
   using KeyEvent = win16::Proc<void(BYTE, BYTE, DWORD, DWORD)>;
   using MouseEvent = win16::Proc<void(DWORD, DWORD, DWORD, DWORD, DWORD)>;
   static BYTE keyState[256];
@@ -360,6 +362,14 @@ void EnableOEMLayer() {
     win16::Proc<int(FARPROC)> enable(e);
     enable(MouseEvent(&mouse_event));
   }
+}
+}  // namespace win16::user
+
+// Takes the screen and the input devices back after a full-screen DOS
+// session: the drivers are enabled again and every window repaints.
+void EnableOEMLayer() {
+  EnableDrivers();
+  InvalidateRect(0, nullptr, TRUE);
 }
 
 void DisableOEMLayer() {
@@ -403,6 +413,7 @@ void SetCursorPos(int x, int y) {
   y = std::clamp(y, static_cast<int>(limit.top), std::max<int>(limit.top, limit.bottom - 1));
   if (x == in.cursor.x && y == in.cursor.y) return;
   in.cursor = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  win16::display::MoveCursor(x, y);
   PostHardwareEvent(HardwareEvent{WM_MOUSEMOVE, in.cursor, 0, 0, win16::clock::Now(), 0});
 }
 

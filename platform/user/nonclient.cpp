@@ -14,6 +14,8 @@ MenuBarHandler& MenuHandler() {
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
+}  // namespace
+
 // Border thickness of a window of these styles.
 void Border(DWORD style, DWORD exStyle, int* bx, int* by) {
   if (style & WS_THICKFRAME) {
@@ -29,6 +31,8 @@ void Border(DWORD style, DWORD exStyle, int* bx, int* by) {
     *bx = *by = 0;
   }
 }
+
+namespace {
 
 
 }  // namespace

@@ -89,6 +89,7 @@ struct Wnd {
   bool destroying = false;
   HDC ownDC = 0;
   HWND lastActivePopup = 0;
+  bool bitsSaved = false;  // CS_SAVEBITS: the screen under it is kept by the display
 };
 
 struct SentMessage {
@@ -183,6 +184,7 @@ void PostHardwareEvent(const HardwareEvent& e);
 POINT CursorPos();
 WORD MouseKeyFlags();
 void ResetInput();
+void EnableDrivers();
 
 // Focus and activation.
 void Activate(Wnd* w, int how);
@@ -208,6 +210,8 @@ void PaintDesktop();
 // region limited to clip (screen coordinates) when given.
 HDC AcquireDC(Wnd* w, bool window, const Region* clip);
 void UpdateOwnDCs();
+// A brush for a class background: COLOR_x + 1 means that system colour.
+HBRUSH BrushFor(HBRUSH brush, bool* temporary);
 
 // Exports that callers reach through their patchable entries.
 void InvalidateRectImpl(HWND hwnd, LPCRECT rect, BOOL erase);
@@ -218,6 +222,7 @@ void MessageBeepImpl(UINT type);
 void RepaintScreenImpl();
 
 // Non-client area.
+void Border(DWORD style, DWORD exStyle, int* bx, int* by);
 RECT CalcClientRect(DWORD style, DWORD exStyle, bool menu, const RECT& window);
 LRESULT HitTest(Wnd* w, POINT screen);
 void TrackMoveSize(Wnd* w, int hit, POINT start);

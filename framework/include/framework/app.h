@@ -78,6 +78,7 @@ class CWinApp : public CCmdTarget {
   void RegisterShellFileTypes();
   // Accepts the shell's DDE open command ([open("file")]).
   void EnableShellOpen();
+  BOOL IsShellOpenEnabled() const { return m_bShellOpen; }
   void SetDialogBkColor(COLORREF background = 0x00C0C0C0, COLORREF text = 0);
 
   HCURSOR LoadCursor(UINT id) const;
@@ -101,8 +102,10 @@ class CWinApp : public CCmdTarget {
   LPCSTR m_pszHelpFilePath = nullptr;
   LPCSTR m_pszProfileName = nullptr;
   CString m_strRecentFiles[FW_MRU_COUNT];
+  // The colours SetDialogBkColor chose for the dialogs, and their brush.
   COLORREF m_dialogBackground = 0x00C0C0C0;
   COLORREF m_dialogText = 0;
+  HBRUSH m_hDialogBrush = 0;
 
  protected:
   DECLARE_MESSAGE_MAP()

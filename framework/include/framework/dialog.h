@@ -27,6 +27,9 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
+  // The dialog colours of the application (SetDialogBkColor) for the
+  // dialog, its message box, static texts and buttons.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
   UINT m_nIDHelp = 0;
 

@@ -99,6 +99,7 @@ class CView : public CWnd {
   void OnPaint();
 
  protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PostNcDestroy() override;
   LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -136,6 +137,10 @@ class CFrameWnd : public CWnd {
   void OnSize(UINT type, int cx, int cy);
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
   void OnDropFiles(HANDLE drop);
+  // The shell's open through DDE, for the application's main window.
+  LRESULT OnDDEInitiate(WPARAM client, LPARAM atoms);
+  LRESULT OnDDEExecute(WPARAM client, LPARAM commands);
+  LRESULT OnDDETerminate(WPARAM client, LPARAM);
 
   UINT m_nIDHelp = 0;
   BOOL m_bAutoMenuEnable = TRUE;

@@ -13,8 +13,6 @@
 
 class CWnd;
 
-#if __has_include(<win16/gdi.h>)
-
 class CGdiObject : public CObject {
   DECLARE_DYNCREATE(CGdiObject)
  public:
@@ -29,6 +27,12 @@ class CGdiObject : public CObject {
 
   static CGdiObject* FromHandle(HGDIOBJ object);
   static void DeleteTempMap();
+
+ protected:
+  // A temporary wrapper of the given class for a foreign handle.
+  static CGdiObject* TempObject(HGDIOBJ object, const CRuntimeClass* cls);
+
+ public:
   BOOL Attach(HGDIOBJ object);
   HGDIOBJ Detach();
   BOOL DeleteObject();
@@ -38,12 +42,12 @@ class CGdiObject : public CObject {
 };
 
 class CPen : public CGdiObject {
-  DECLARE_DYNAMIC(CPen)
+  DECLARE_DYNCREATE(CPen)
  public:
   CPen() = default;
   // Throws CResourceException when the pen cannot be made.
   CPen(int style, int width, COLORREF color);
-  static CPen* FromHandle(HPEN pen) { return static_cast<CPen*>(CGdiObject::FromHandle(pen)); }
+  static CPen* FromHandle(HPEN pen) { return static_cast<CPen*>(TempObject(pen, RUNTIME_CLASS(CPen))); }
   operator HPEN() const { return m_hObject; }  // NOLINT
   BOOL CreatePen(int style, int width, COLORREF color);
   BOOL CreatePenIndirect(const LOGPEN* pen);
@@ -52,13 +56,15 @@ class CPen : public CGdiObject {
 class CBitmap;
 
 class CBrush : public CGdiObject {
-  DECLARE_DYNAMIC(CBrush)
+  DECLARE_DYNCREATE(CBrush)
  public:
   CBrush() = default;
   explicit CBrush(COLORREF color);  // throws CResourceException on failure
   CBrush(int hatch, COLORREF color);
   explicit CBrush(CBitmap* pattern);
-  static CBrush* FromHandle(HBRUSH brush) { return static_cast<CBrush*>(CGdiObject::FromHandle(brush)); }
+  static CBrush* FromHandle(HBRUSH brush) {
+    return static_cast<CBrush*>(TempObject(brush, RUNTIME_CLASS(CBrush)));
+  }
   operator HBRUSH() const { return m_hObject; }  // NOLINT
   BOOL CreateSolidBrush(COLORREF color);
   BOOL CreateHatchBrush(int hatch, COLORREF color);
@@ -67,9 +73,9 @@ class CBrush : public CGdiObject {
 };
 
 class CFont : public CGdiObject {
-  DECLARE_DYNAMIC(CFont)
+  DECLARE_DYNCREATE(CFont)
  public:
-  static CFont* FromHandle(HFONT font) { return static_cast<CFont*>(CGdiObject::FromHandle(font)); }
+  static CFont* FromHandle(HFONT font) { return static_cast<CFont*>(TempObject(font, RUNTIME_CLASS(CFont))); }
   operator HFONT() const { return m_hObject; }  // NOLINT
   BOOL CreateFontIndirect(const LOGFONT* font);
   BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
@@ -78,10 +84,10 @@ class CFont : public CGdiObject {
 };
 
 class CBitmap : public CGdiObject {
-  DECLARE_DYNAMIC(CBitmap)
+  DECLARE_DYNCREATE(CBitmap)
  public:
   static CBitmap* FromHandle(HBITMAP bitmap) {
-    return static_cast<CBitmap*>(CGdiObject::FromHandle(bitmap));
+    return static_cast<CBitmap*>(TempObject(bitmap, RUNTIME_CLASS(CBitmap)));
   }
   operator HBITMAP() const { return m_hObject; }  // NOLINT
   // A bitmap resource of the resource module.
@@ -95,10 +101,10 @@ class CBitmap : public CGdiObject {
 };
 
 class CPalette : public CGdiObject {
-  DECLARE_DYNAMIC(CPalette)
+  DECLARE_DYNCREATE(CPalette)
  public:
   static CPalette* FromHandle(HPALETTE palette) {
-    return static_cast<CPalette*>(CGdiObject::FromHandle(palette));
+    return static_cast<CPalette*>(TempObject(palette, RUNTIME_CLASS(CPalette)));
   }
   operator HPALETTE() const { return m_hObject; }  // NOLINT
   BOOL CreatePalette(const LOGPALETTE* palette);
@@ -110,9 +116,9 @@ class CPalette : public CGdiObject {
 };
 
 class CRgn : public CGdiObject {
-  DECLARE_DYNAMIC(CRgn)
+  DECLARE_DYNCREATE(CRgn)
  public:
-  static CRgn* FromHandle(HRGN rgn) { return static_cast<CRgn*>(CGdiObject::FromHandle(rgn)); }
+  static CRgn* FromHandle(HRGN rgn) { return static_cast<CRgn*>(TempObject(rgn, RUNTIME_CLASS(CRgn))); }
   operator HRGN() const { return m_hObject; }  // NOLINT
   BOOL CreateRectRgn(int left, int top, int right, int bottom);
   BOOL CreateRectRgnIndirect(LPCRECT rect);
@@ -222,7 +228,6 @@ class CDC : public CObject {
   BOOL m_bOwned = FALSE;  // made by Create..., deleted with the object
 };
 
-#if __has_include(<win16/user.h>)
 // The DC of a WM_PAINT, between BeginPaint and EndPaint.
 class CPaintDC : public CDC {
   DECLARE_DYNAMIC(CPaintDC)
@@ -256,6 +261,3 @@ class CWindowDC : public CDC {
  protected:
   HWND m_hWnd;
 };
-#endif
-
-#endif

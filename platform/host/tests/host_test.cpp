@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -73,11 +74,13 @@ class HostTest : public ::testing::Test {
 
 // A built-in task: a window that counts clicks and timer ticks.
 int g_clicks = 0, g_ticks = 0;
+std::string g_typed;
 std::string g_cmdLine;
 
 LRESULT CounterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_LBUTTONDOWN) ++g_clicks;
   if (msg == WM_TIMER) ++g_ticks;
+  if (msg == WM_CHAR) g_typed += static_cast<char>(wParam);
   if (msg == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -89,7 +92,7 @@ int CounterMain(HINSTANCE instance, const char* cmdLine, int show) {
   wc.hInstance = instance;
   wc.lpszClassName = "COUNTER";
   RegisterClass(&wc);
-  HWND w = CreateWindow("COUNTER", "Räknare", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100, 0, 0,
+  HWND w = CreateWindow("COUNTER", "R\xE4knare", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100, 0, 0,
                         instance, nullptr);
   ShowWindow(w, show);
   SetTimer(w, 1, 100, nullptr);
@@ -116,6 +119,15 @@ TEST_F(HostTest, BootsADriveStartsTasksByNameAndDrivesThemWithInputAndTime) {
   session.Advance(350);
   EXPECT_EQ(g_ticks, 3);
   EXPECT_LE(session.Start("NOSUCHPROGRAM"), 32);
+  // A PNG picture of the screen.
+  std::string png = root + "/screen.png";
+  ASSERT_TRUE(session.Snapshot(png));
+  std::ifstream in(png, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  // The window's caption is on the screen in the active colour.
+  EXPECT_EQ(session.Pixel(150, 106), GetSysColor(COLOR_ACTIVECAPTION));
   PostMessage(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(session.RunToEnd(), 0);
   EXPECT_FALSE(IsWindow(w));
@@ -193,7 +205,7 @@ TEST_F(HostTest, X11MirrorShowsTheScreenAndFeedsItsMouseToTheSession) {
   ASSERT_NE(d, nullptr);
   Window w = session.ActiveMirror()->WindowId();
   // The mirror copies the screen: its pixels match the framebuffer.
-  std::string rgb = session.ScreenRgb(false);
+  std::string rgb = session.ScreenRgb(true);
   auto matches = [&] {
     XImage* img = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
     if (!img) return false;
@@ -229,6 +241,22 @@ TEST_F(HostTest, X11MirrorShowsTheScreenAndFeedsItsMouseToTheSession) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, 150);
   EXPECT_EQ(p.y, 150);
+
+  // Keys typed into the mirror reach the focused window.
+  g_typed.clear();
+  for (KeySym sym : {XK_k, XK_g}) {
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e{};
+      e.xkey.type = type;
+      e.xkey.display = d;
+      e.xkey.window = w;
+      e.xkey.keycode = XKeysymToKeycode(d, sym);
+      e.xkey.same_screen = True;
+      XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+  }
+  XFlush(d);
+  EXPECT_TRUE(Eventually(session, [] { return g_typed == "kg"; })) << g_typed;
   XCloseDisplay(d);
 }
 

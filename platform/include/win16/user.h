@@ -788,6 +788,11 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
+// A bitmap resource as a device bitmap compatible with the screen; 0 when
+// the module has none by that name.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // ---- Accelerators --------------------------------------------------------------------
 #define FVIRTKEY 0x01
@@ -828,6 +833,10 @@ void NotifySystemModal(bool on);
 // Mouse presses on HTMENU go here (the menu bar), when set.
 using MenuBarHandler = void (*)(HWND hwnd, UINT hitMessage, POINT screenPoint);
 void SetMenuBarHandler(MenuBarHandler handler);
+// Draws the items of a window's menu bar into its window DC, when set;
+// USER fills the bar's background first.
+using MenuBarPainter = void (*)(HWND hwnd, HDC hdc, const RECT& bar);
+void SetMenuBarPainter(MenuBarPainter painter);
 // Screen size USER works with (the display mode's); the host sets it at boot.
 void SetScreenSize(int width, int height);
 // Every MessageBeep, in order (tests read it).

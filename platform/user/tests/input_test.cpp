@@ -20,7 +20,7 @@ HWND StartWindowTask(const char* cls, DWORD style, int x, int y, int w, int h) {
   made = 0;
   StartLoopTask(cls, [] {
     RegisterLoggingClass(name, CS_DBLCLKS);
-    made = CreateWindow(name, "Fönster", st, rx, ry, rw, rh, 0, 0, 0, nullptr);
+    made = CreateWindow(name, "F\xF6nster", st, rx, ry, rw, rh, 0, 0, 0, nullptr);
   });
   win16::kernel::RunUntilIdle();
   return made;
