@@ -261,3 +261,33 @@ TEST_F(HostTest, X11MirrorShowsTheScreenAndFeedsItsMouseToTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND g_hostWnd = 0;
+LRESULT g_answer = 0;
+
+LRESULT HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER) return 99;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+int AskingMain(HINSTANCE, const char*, int) {
+  g_answer = SendMessage(g_hostWnd, WM_USER, 0, 0);
+  return 0;
+}
+
+TEST_F(HostTest, SendsToTheHostsWindowsAreAnsweredWhileTheHostRunsTasks) {
+  Session session(options);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &HostWndProc;
+  wc.lpszClassName = "HOSTSIDE";
+  RegisterClass(&wc);
+  g_hostWnd = CreateWindow("HOSTSIDE", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  g_answer = 0;
+  win16::host::RegisterBuiltinTask("ASKING", &AskingMain);
+  session.Start("ASKING");
+  EXPECT_EQ(g_answer, 99);
+}
+
+}  // namespace
