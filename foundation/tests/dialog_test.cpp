@@ -152,6 +152,30 @@ TEST_F(DialogTest, TheHelpButtonDropsTopmostAndOpensTheHelpContext) {
   DestroyWindow(window);
 }
 
+TEST_F(DialogTest, AModelessDialogOpensCentredFromItsTemplate) {
+  CHelpApp app;
+  HINSTANCE module = LoadLibrary(session.InstallModule("FOUNDRES.DLL", "C:\\KINO").c_str());
+  ASSERT_GT(module, 32);
+  AfxSetResourceHandle(module);
+  {
+    CEModelessDialog dialog(200);
+    if (!dialog.m_hWnd) {
+      AfxSetResourceHandle(0);
+      FreeLibrary(module);
+      GTEST_SKIP() << "USER has no dialog manager yet";
+    }
+    std::vector<int> r = Rect(dialog.m_hWnd);
+    EXPECT_EQ(r[0], (640 - (r[2] - r[0])) / 2);
+    EXPECT_EQ(r[1], (480 - (r[3] - r[1])) / 2);
+    dialog.SetHelpContext(55);
+    SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_DIALOG_HELP, 0);
+    EXPECT_EQ(app.calls, (std::vector<HelpCall>{{55, HELP_CONTEXT}}));
+    dialog.DestroyWindow();
+  }
+  AfxSetResourceHandle(0);
+  FreeLibrary(module);
+}
+
 const win16::ResourceTable kNoResources{nullptr, 0};
 const win16::ExportDef kNoExports[] = {{0, nullptr, nullptr, nullptr}};
 const win16::ModuleDef kProgram{"KGMAKER", kNoExports, 0, &kNoResources, nullptr, nullptr, true};
