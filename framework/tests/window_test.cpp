@@ -391,3 +391,36 @@ TEST_F(WindowTest, SetWindowPosTakesTheTopmostPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handlers that call the base reach USER's default processing of the
+// message being handled, with its own parameters.
+class CDefaultingWnd : public CWnd {
+ public:
+  UINT hit = 0;
+  UINT OnNcHitTest(CPoint p) {
+    hit = CWnd::OnNcHitTest(p);
+    return hit;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDefaultingWnd, CWnd)
+  ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, BaseHandlersDoUsersDefaultProcessing) {
+  CDefaultingWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "Panel", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                           100, 100, 200, 100, 0, 0));
+  CRect r;
+  wnd.GetWindowRect(&r);
+  LRESULT inside = ::SendMessage(wnd.m_hWnd, WM_NCHITTEST, 0, MAKELONG(r.left + 100, r.bottom - 10));
+  EXPECT_EQ(inside, HTCLIENT);
+  EXPECT_EQ(wnd.hit, static_cast<UINT>(HTCLIENT));
+  LRESULT caption = ::SendMessage(wnd.m_hWnd, WM_NCHITTEST, 0, MAKELONG(r.left + 100, r.top + 5));
+  EXPECT_EQ(caption, HTCAPTION);
+  wnd.DestroyWindow();
+}
+
+}  // namespace
