@@ -86,7 +86,10 @@ HWND CWnd::Detach() {
   if (h) {
     auto it = Permanent().find(h);
     if (it != Permanent().end() && it->second == this) Permanent().erase(it);
+    // A subclassed window gets its own procedure back.
+    if (m_pfnSuper && ::IsWindow(h)) ::SetWindowLong(h, GWL_WNDPROC, static_cast<LONG>(m_pfnSuper));
   }
+  m_pfnSuper = 0;
   m_hWnd = 0;
   return h;
 }

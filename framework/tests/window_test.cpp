@@ -93,6 +93,16 @@ TEST_F(WindowTest, ASubclassedWindowKeepsItsOwnProcedureForTheRest) {
   ::SendMessage(h, WM_TIMER, 5, 0);
   EXPECT_EQ(log, "w-timer5;");
   EXPECT_EQ(::SendMessage(h, WM_USER + 1, 0, 0), 77);
+
+  // Let go, the window has its own procedure again; attached anew, ours.
+  wnd.Detach();
+  log.clear();
+  ::SendMessage(h, WM_TIMER, 6, 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(::SendMessage(h, WM_USER + 1, 0, 0), 77);
+  ASSERT_TRUE(wnd.SubclassWindow(h));
+  ::SendMessage(h, WM_TIMER, 7, 0);
+  EXPECT_EQ(log, "w-timer7;");
   wnd.DestroyWindow();
   EXPECT_FALSE(IsWindow(h));
 }
