@@ -214,6 +214,8 @@ HDC AcquireDC(Wnd* w, bool window, const Region* clip);
 void UpdateOwnDCs();
 // A brush for a class background: COLOR_x + 1 means that system colour.
 HBRUSH BrushFor(HBRUSH brush, bool* temporary);
+// A brush of a system colour that stays while the colour does.
+HBRUSH SysColorBrush(int index);
 
 // Exports that callers reach through their patchable entries.
 void InvalidateRectImpl(HWND hwnd, LPCRECT rect, BOOL erase);

@@ -332,3 +332,22 @@ TEST_F(UserTest, PaletteChangeReachesEveryTopLevelWindowWithTheRealiser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, ScreenDcDrawsOverWindowsAndDefaultControlColoursAreTheWindows) {
+  RegisterLoggingClass("UNDERSCREEN");
+  HWND w = Popup("UNDERSCREEN", 0, 0, 100, 100);
+  Pump();
+  HDC screen = GetDC(0);
+  RECT box;
+  EXPECT_EQ(GetClipBox(screen, &box), SIMPLEREGION);
+  EXPECT_EQ(box.right, GetSystemMetrics(SM_CXSCREEN));
+  LRESULT brush = DefWindowProc(w, WM_CTLCOLOR, screen, MAKELPARAM(0, CTLCOLOR_STATIC));
+  EXPECT_NE(brush, 0);
+  EXPECT_EQ(GetBkColor(screen), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(GetTextColor(screen), GetSysColor(COLOR_WINDOWTEXT));
+  ReleaseDC(0, screen);
+}
+
+}  // namespace
