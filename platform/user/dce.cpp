@@ -231,6 +231,18 @@ void DrawTrackFrame(const RECT& r) {
   DeleteDC(hdc);
 }
 
+void CopyScreenBits(const Region& dest, int dx, int dy) {
+  if (dest.Empty()) return;
+  HDC hdc = NewDisplayDC();
+  if (!hdc) return;
+  HRGN rgn = ToGdi(dest);
+  SelectVisRgn(hdc, rgn);
+  DeleteObject(rgn);
+  RECT b = dest.Box();
+  BitBlt(hdc, b.left, b.top, b.right - b.left, b.bottom - b.top, hdc, b.left - dx, b.top - dy, SRCCOPY);
+  DeleteDC(hdc);
+}
+
 void PaintDesktop() {
   Wnd* d = Desktop();
   if (d->update.Empty()) return;

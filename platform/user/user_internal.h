@@ -208,6 +208,8 @@ Region VisibleRegion(Wnd* w, bool client, bool clipChildren, bool clipSiblings);
 LRESULT EraseBackground(Wnd* w, HDC hdc);
 void DrawTrackFrame(const RECT& screen);
 void PaintDesktop();
+// Copies screen pixels into dest from where they lie dx, dy back.
+void CopyScreenBits(const Region& dest, int dx, int dy);
 // A DC for the window: its client (or whole window) origin, the visible
 // region limited to clip (screen coordinates) when given.
 HDC AcquireDC(Wnd* w, bool window, const Region* clip);
