@@ -130,6 +130,16 @@ bool PrepareMouse(const HardwareEvent& e) {
     }
     if (W(h)) Send(h, WM_SETCURSOR, h, MAKELPARAM(hit, e.message));
     if (!W(h)) in.headWnd = 0;
+    // A press in a child tells its parents, up to one that asked not to hear.
+    if (IsButtonDown(e.message)) {
+      for (Wnd* c = W(h); c && (c->style & WS_CHILD) && !(c->exStyle & WS_EX_NOPARENTNOTIFY);) {
+        Wnd* p = W(c->parent);
+        if (!p || IsDesktop(p)) break;
+        Send(p->handle, WM_PARENTNOTIFY, e.message,
+             MAKELPARAM(e.pt.x - p->client.left, e.pt.y - p->client.top));
+        c = W(c->parent);
+      }
+    }
   }
   // Presses become double clicks within the time and distance allowed.
   UINT m = e.message;
