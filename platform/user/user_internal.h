@@ -125,6 +125,7 @@ struct HardwareEvent {
   DWORD keyData; // keys: repeat count, scan code, context bits
   DWORD time;
   LONG extra;
+  DWORD serial = 0;  // set as it enters the queue
 };
 
 struct State {
