@@ -13,10 +13,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 namespace {
 CWinApp* g_app = nullptr;
 
-template <class H = HWND>
-void HelpCall(H owner, LPCSTR file, UINT command, DWORD data) {
-  if constexpr (requires { WinHelp(owner, file, command, data); }) WinHelp(owner, file, command, data);
-}
 
 const char kRecentSection[] = "Recent File List";
 }  // namespace
@@ -143,7 +139,7 @@ int CWinApp::ExitInstance() { return static_cast<int>(m_exitCode); }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
   HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
-  return fw::detail::MessageBoxCall(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
+  return fw::detail::OptionalMessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
 }
 
 BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
@@ -183,7 +179,7 @@ BOOL CWinApp::OnDDECommand(LPSTR command) {
 }
 
 void CWinApp::WinHelp(DWORD data, UINT command) {
-  HelpCall(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
+  fw::detail::OptionalWinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
 }
 
 BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
@@ -286,7 +282,7 @@ HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIcon(AfxGetResourceHandle(
 
 void CWinApp::OnFileNew() {
   if (m_templateList.IsEmpty()) {
-    AfxMessageBox(61700u);
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
     return;
   }
   OpenDocumentFile(nullptr);
@@ -335,13 +331,13 @@ void CWinApp::OnAppExit() {
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
   CWinApp* app = AfxGetApp();
-  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::MessageBoxCall(HWND(0), text, "", type);
+  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::OptionalMessageBox(HWND(0), text, "", type);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
   CString text;
   text.LoadString(textId);
-  if (text.IsEmpty() && textId == 61700) text = "Kunde inte skapa ett tomt dokument";
+  if (text.IsEmpty() && textId == AFX_IDP_FAILED_TO_CREATE_DOC) text = "Kunde inte skapa ett tomt dokument";
   return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
 }
 

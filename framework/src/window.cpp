@@ -310,7 +310,7 @@ CFrameWnd* CWnd::GetParentFrame() const {
 }
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
   if (!caption) caption = AfxGetApp() ? AfxGetApp()->m_pszAppName : "";
-  return fw::detail::MessageBoxCall(m_hWnd, text, caption, type);
+  return fw::detail::OptionalMessageBox(m_hWnd, text, caption, type);
 }
 void CWnd::WinHelp(DWORD data, UINT command) {
   if (CWinApp* app = AfxGetApp()) app->WinHelp(data, command);

@@ -139,5 +139,10 @@ int AfxMessageBox(UINT textId, UINT type = 0, UINT helpId = (UINT)-1);
 // gets a copy of the command line that it may change in place.
 int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPCSTR cmdLine, int show);
 
-// The string id of the application's title.
-#define AFX_IDS_APP_TITLE 0xE000
+// String ids of the framework's texts in the program's string table; the
+// texts used when a program's table lacks them are the framework's own.
+#define AFX_IDS_APP_TITLE 0xE000             // the application's title
+#define AFX_IDP_ASK_TO_SAVE 0xF002           // save changes to %1?
+#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF100    // %1 cannot be opened
+#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF101    // %1 cannot be saved
+#define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104  // no empty document
