@@ -284,3 +284,60 @@ TEST_F(BitmapCaptureTest, WorkBufferThatCannotGrowNotifiesAndSkipsTheBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BitmapCaptureTest, WideRowsAreSplitSoNoChunkOverflows) {
+  Boot(Mode::Rgb24, 1500, 6);
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  for (int x = 0; x < 1500; x += 3) SetPixel(screen, x, x % 6, RGB(x % 256, (x * 7) % 256, 90));
+  DeleteDC(screen);
+  ASSERT_TRUE(Start(2));
+  // Rows of 4500 bytes: one row a band, in three pieces each.
+  std::vector<Rec> recs = During([] {
+    SyncDrawingState(Lib().screenDC, 0);
+    GrabScreen(Lib().screenDC, 0, 0, true, 6, 1500);
+  });
+  for (const Bytes& c : Chunks()) EXPECT_LE(c.size(), kMaxRecordBytes);
+  std::vector<COLORREF> picture(1500 * 6, 0xFFFFFFFF);
+  std::vector<bool> drawn(1500 * 6, false);
+  Paint(recs, picture, drawn, 1500);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 1500; ++x) ASSERT_EQ(picture[size_t(y * 1500 + x)], win16::display::ReadPixel(x, y)) << x;
+}
+
+TEST_F(BitmapCaptureTest, DibPatternBrushIsSentAsItsDib) {
+  Begin(Mode::Rgb24, 1);
+  std::vector<BYTE> packed(sizeof(BITMAPINFOHEADER) + 2 * 4 + 8 * 4, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 8;
+  h.biHeight = 8;
+  h.biPlanes = 1;
+  h.biBitCount = 1;
+  std::memcpy(packed.data(), &h, sizeof h);
+  const RGBQUAD table[2] = {{0, 0, 255, 0}, {255, 255, 0, 0}};
+  std::memcpy(packed.data() + sizeof h, table, sizeof table);
+  for (int r = 0; r < 8; ++r) packed[sizeof h + 8 + size_t(r) * 4] = r % 2 ? 0xF0 : 0x0F;
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, packed.size());
+  std::memcpy(GlobalLock(mem), packed.data(), packed.size());
+  GlobalUnlock(mem);
+  HBRUSH brush = CreateDIBPatternBrush(mem, DIB_RGB_COLORS);
+  ASSERT_NE(brush, 0);
+  HGDIOBJ old = SelectObject(hdc, brush);
+  std::vector<Rec> recs = During([&] { PatBlt(hdc, 0, 0, 16, 16, PATCOPY); });
+  std::vector<int> ops = Ops(recs);
+  ASSERT_GE(ops.size(), 4u);
+  EXPECT_EQ(std::vector<int>(ops.end() - 4, ops.end()), (std::vector<int>{66, 70, 44, 4}));
+  const Rec* header = Last(recs, 70);
+  EXPECT_EQ(header->v[2], 2);
+  Image img = ImageOf(*header, dec.palette);
+  EXPECT_EQ(img.At(0, 7), RGB(255, 0, 0));
+  EXPECT_EQ(img.At(4, 7), RGB(0, 255, 255));
+  SelectObject(hdc, old);
+  DeleteObject(brush);
+  GlobalFree(mem);
+  EndDc();
+}
+
+}  // namespace

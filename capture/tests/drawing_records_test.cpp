@@ -263,3 +263,31 @@ TEST_F(DrawingRecordsTest, MetafilePolygonsAreRecordedThroughTheirRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingRecordsTest, BlitBetweenTwoDcsTakesItsSourceThroughTheScreen) {
+  Begin(1);
+  HWND other = Window(150, 100, 100, 80);
+  HDC src = GetDC(other);
+  // Screen (160, 110) is (10, 10) of the other window and (140, 90) of ours.
+  std::vector<Rec> recs = During([&] { BitBlt(hdc, 5, 6, 20, 10, src, 10, 10, SRCCOPY); });
+  ReleaseDC(other, src);
+  ASSERT_NE(Last(recs, 2), nullptr);
+  EXPECT_EQ(Last(recs, 2)->v, (std::vector<long>{5, 6, 20, 10, 140, 90, 0xCC}));
+}
+
+TEST_F(DrawingRecordsTest, TextTooLongForAChunkArrivesAsPixels) {
+  Begin(1);
+  HFONT font = CreateFont(-8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, font);
+  std::string text(6000, 'i');
+  std::vector<Rec> recs = During([&] { TextOut(hdc, 0, 10, text.data(), int(text.size())); });
+  EXPECT_EQ(Last(recs, 9), nullptr);
+  EXPECT_NE(Last(recs, 1), nullptr);
+  for (const Bytes& c : Chunks()) EXPECT_LE(c.size(), kMaxRecordBytes);
+  SelectObject(hdc, old);
+  DeleteObject(font);
+}
+
+}  // namespace
