@@ -7,6 +7,7 @@
 
 #include "drawing_state.h"
 #include "recording_fixture.h"
+#include "win16/faults.h"
 
 namespace {
 
@@ -222,6 +223,25 @@ TEST_F(DrawingStateTest, PatternBrushesAreSentOncePerPattern) {
   DeleteObject(b);
   DeleteObject(hatch);
   DeleteObject(bm);
+}
+
+TEST_F(DrawingStateTest, ABrushThatCouldNotBeSentIsTriedAgain) {
+  Begin();
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  HGDIOBJ old = SelectObject(hdc, b);
+  win16::faults::SetGlobalAllocFailure([](DWORD) { return true; });
+  std::vector<Rec> recs = During([&] { PatBlt(hdc, 0, 0, 10, 10, PATCOPY); });
+  win16::faults::SetGlobalAllocFailure(nullptr);
+  EXPECT_FALSE(Has(recs, 42));
+  EXPECT_FALSE(Has(recs, 69));
+  ASSERT_FALSE(Notices().empty());
+  EXPECT_EQ(Notices().back(), kNotifyOutOfMemory);
+  // Neither the slot nor the recorded brush was claimed: the next call sends it.
+  recs = During([&] { PatBlt(hdc, 0, 0, 10, 10, PATCOPY); });
+  EXPECT_TRUE(Has(recs, 69));
+  EXPECT_TRUE(Has(recs, 42));
+  SelectObject(hdc, old);
+  DeleteObject(b);
 }
 
 TEST(Crc16, PublishedCheckValue) {
