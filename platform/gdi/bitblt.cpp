@@ -44,22 +44,21 @@ Surface Resample(const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t
   auto clampY = [&](int32_t y) { return std::clamp(y, 0, src.height - 1); };
   for (int32_t j = 0; j < dh; ++j) {
     int32_t jj = mirrorY ? dh - 1 - j : j;
-    uint32_t* o = out.Row(jj);
     for (int32_t i = 0; i < dw; ++i) {
       int32_t ii = mirrorX ? dw - 1 - i : i;
       uint32_t v = 0;
       bool firstPix = true;
       for (int32_t y = fy[size_t(j)]; y <= ly[size_t(j)]; ++y) {
-        const uint32_t* row = src.Row(clampY(sy + y));
+        const int32_t row = clampY(sy + y);
         for (int32_t x = fx[size_t(i)]; x <= lx[size_t(i)]; ++x) {
-          uint32_t p = row[clampX(sx + x)];
+          uint32_t p = src.Get(clampX(sx + x), row);
           v = firstPix ? p : Combine(mode, v, p);
           firstPix = false;
           if (mode == COLORONCOLOR) break;
         }
         if (mode == COLORONCOLOR) break;
       }
-      o[ii] = v;
+      out.Set(ii, jj, v);
     }
   }
   return out;

@@ -40,6 +40,8 @@ class Region {
 };
 
 bool RectEmpty(const RECT& r);
+// A GDI region as a rectangle set.
+Region RegionFromGdi(HRGN rgn);
 RECT Intersection(const RECT& a, const RECT& b);
 RECT MakeRect(int l, int t, int r, int b);
 bool InRect(const RECT& r, POINT p);

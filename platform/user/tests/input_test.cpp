@@ -253,3 +253,39 @@ TEST_F(UserTest, CursorPositionIsClippedToTheScreenAndTheClipRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture library's way to learn the drivers' event procedures: patch
+// their ENABLE entries for a moment and let EnableOEMLayer call them.
+FARPROC g_keyboardProc, g_mouseProc;
+int CatchKeyboard(FARPROC proc, BYTE*) {
+  g_keyboardProc = proc;
+  return 1;
+}
+int CatchMouse(FARPROC proc) {
+  g_mouseProc = proc;
+  return 1;
+}
+void NoInvalidate(HWND, LPCRECT, BOOL) {}
+
+TEST_F(UserTest, EnableOEMLayerHandsTheEventProceduresToTheDriverEntries) {
+  GetDesktopWindow();
+  FARPROC kb = GetProcAddress(GetModuleHandle("KEYBOARD.DRV"), "ENABLE");
+  FARPROC mouse = GetProcAddress(GetModuleHandle("MOUSE.DRV"), "ENABLE");
+  FARPROC invalidate = GetProcAddress(GetModuleHandle("USER.EXE"), "INVALIDATERECT");
+  ASSERT_TRUE(kb);
+  ASSERT_TRUE(mouse);
+  g_keyboardProc = g_mouseProc = FARPROC();
+  {
+    EntryPatch a(kb, win16::Proc<int(FARPROC, BYTE*)>(&CatchKeyboard).Address());
+    EntryPatch b(mouse, win16::Proc<int(FARPROC)>(&CatchMouse).Address());
+    EntryPatch c(invalidate, win16::Proc<void(HWND, LPCRECT, BOOL)>(&NoInvalidate).Address());
+    EnableOEMLayer();
+  }
+  EXPECT_EQ(g_keyboardProc, GetProcAddress(GetModuleHandle("USER"), "KEYBD_EVENT"));
+  EXPECT_EQ(g_mouseProc, GetProcAddress(GetModuleHandle("USER"), "MOUSE_EVENT"));
+  EnableOEMLayer();  // the drivers get USER's procedures back
+}
+
+}  // namespace

@@ -151,30 +151,16 @@ TEST_F(UserTest, InvalidateRectAndRepaintScreenGoThroughTheirExportEntries) {
   EXPECT_TRUE(GetProcAddress(user, MAKEINTRESOURCE(275)));
   for (const char* name : {"ENDPAINT", "RELEASEDC", "EXCLUDEUPDATERGN", "MESSAGEBEEP"})
     EXPECT_TRUE(GetProcAddress(user, name)) << name;
-  // The capture library's way: a far jump written through a data alias.
-  HGLOBAL code = GetCodeHandle(entry);
-  ASSERT_NE(LockSegment(code), 0);
-  UINT alias = AllocSelector(0);
-  PrestoChangoSelector(SELECTOROF_ADDR(entry.address), alias);
-  BYTE* at = static_cast<BYTE*>(MAKELP(static_cast<WORD>(alias), OFFSETOF_ADDR(entry.address)));
-  ASSERT_EQ(at[0], 0xB8);
-  at += 3;
-  BYTE saved[5];
-  std::memcpy(saved, at, 5);
-  DWORD target = win16::Proc<void(HWND, LPCRECT, BOOL)>(&DivertedInvalidateRect).Address();
-  BYTE jump[5] = {0xEA, LOBYTE(OFFSETOF_ADDR(target)), HIBYTE(OFFSETOF_ADDR(target)),
-                  LOBYTE(SELECTOROF_ADDR(target)), HIBYTE(SELECTOROF_ADDR(target))};
-  std::memcpy(at, jump, 5);
   RegisterLoggingClass("PATCHED");
   HWND w = Popup("PATCHED", 0, 0, 50, 50);
   Pump();
-  g_diverted = 0;
-  InvalidateRect(w, nullptr, TRUE);
-  EXPECT_EQ(g_diverted, 1);
-  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
-  std::memcpy(at, saved, 5);
-  FreeSelector(alias);
-  UnlockSegment(code);
+  {
+    EntryPatch patch(entry, win16::Proc<void(HWND, LPCRECT, BOOL)>(&DivertedInvalidateRect).Address());
+    g_diverted = 0;
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_EQ(g_diverted, 1);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  }
   InvalidateRect(w, nullptr, TRUE);
   EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE));
 }
@@ -302,6 +288,47 @@ TEST_F(UserTest, ClassWithoutBrushIsNeverErased) {
   Pump();
   EXPECT_EQ(win16::display::ReadPixel(50, 50), kRed);
   (void)w;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserTest, GetDCExAndParentDCsChooseTheirClipping) {
+  RegisterLoggingClass("HOLDER");
+  RegisterLoggingClass("PARENTDC", CS_PARENTDC);
+  HWND parent = Popup("HOLDER", 0, 0, 200, 200);
+  HWND kid = CreateWindow("PARENTDC", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, 0, 0, nullptr);
+  Pump();
+  RECT box;
+  HDC hdc = GetDC(kid);
+  GetClipBox(hdc, &box);
+  EXPECT_EQ(box.right - box.left, 200) << "a parent DC may draw on all of the parent";
+  ReleaseDC(kid, hdc);
+  HRGN limit = CreateRectRgn(0, 0, 50, 50);
+  hdc = GetDCEx(parent, limit, DCX_CACHE | DCX_INTERSECTRGN | DCX_CLIPCHILDREN);
+  EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION) << "the child is cut out";
+  EXPECT_EQ(box.right, 50);
+  ReleaseDC(parent, hdc);
+  DeleteObject(limit);
+}
+
+TEST_F(UserTest, PaletteChangeReachesEveryTopLevelWindowWithTheRealiser) {
+  RegisterLoggingClass("PAL");
+  HWND a = Popup("PAL", 0, 0, 10, 10);
+  HWND b = Popup("PAL", 20, 0, 10, 10);
+  HDC hdc = GetDC(b);
+  Log().clear();
+  win16::user::SystemPaletteChanged(hdc);
+  ReleaseDC(b, hdc);
+  int heard = 0;
+  for (const Logged& l : Log())
+    if (l.msg == WM_PALETTECHANGED) {
+      ++heard;
+      EXPECT_EQ(l.wParam, b);
+    }
+  EXPECT_EQ(heard, 2);
+  (void)a;
 }
 
 }  // namespace
