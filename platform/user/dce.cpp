@@ -24,7 +24,17 @@ std::map<HDC, DcInfo>& Dcs() {
   return *m;
 }
 
-void ResetDcs() { Dcs().clear(); }
+// System colour brushes handed out by WM_CTLCOLOR; GDI drops them at the
+// end of a session.
+std::map<int, std::pair<COLORREF, HBRUSH>>& ColorBrushes() {
+  static auto* m = new std::map<int, std::pair<COLORREF, HBRUSH>>;
+  return *m;
+}
+
+void ResetDcs() {
+  Dcs().clear();
+  ColorBrushes().clear();
+}
 
 [[maybe_unused]] const bool kRegistered = [] {
   kernel::AddSessionResetHook(&ResetDcs);
@@ -182,6 +192,17 @@ HBRUSH BrushFor(HBRUSH brush, bool* temporary) {
   return brush;
 }
 
+HBRUSH SysColorBrush(int index) {
+  COLORREF c = GetSysColor(index);
+  auto& [color, brush] = ColorBrushes()[index];
+  if (!brush || color != c) {
+    if (brush) DeleteObject(brush);
+    brush = CreateSolidBrush(c);
+    color = c;
+  }
+  return brush;
+}
+
 LRESULT EraseBackground(Wnd* w, HDC hdc) {
   if (!w->cls->background || !hdc) return 0;
   bool temporary;
@@ -210,6 +231,18 @@ void DrawTrackFrame(const RECT& r) {
   DeleteDC(hdc);
 }
 
+void CopyScreenBits(const Region& dest, int dx, int dy) {
+  if (dest.Empty()) return;
+  HDC hdc = NewDisplayDC();
+  if (!hdc) return;
+  HRGN rgn = ToGdi(dest);
+  SelectVisRgn(hdc, rgn);
+  DeleteObject(rgn);
+  RECT b = dest.Box();
+  BitBlt(hdc, b.left, b.top, b.right - b.left, b.bottom - b.top, hdc, b.left - dx, b.top - dy, SRCCOPY);
+  DeleteDC(hdc);
+}
+
 void PaintDesktop() {
   Wnd* d = Desktop();
   if (d->update.Empty()) return;
@@ -227,8 +260,23 @@ void PaintDesktop() {
 
 using namespace win16::user;
 
+namespace {
+
+// The screen's DC, GetDC(NULL): the whole screen, over every window.
+HDC ScreenDC() {
+  Wnd* d = Desktop();
+  HDC hdc = NewDisplayDC();
+  if (!hdc) return 0;
+  Dcs()[hdc] = DcInfo{d->handle, false, DcKind::Cache};
+  Prepare(hdc, d, false, nullptr, DcFlags{false, false, false});
+  return hdc;
+}
+
+}  // namespace
+
 HDC GetDC(HWND hwnd) {
-  Wnd* w = hwnd ? W(hwnd) : Desktop();
+  if (!hwnd) return ScreenDC();
+  Wnd* w = W(hwnd);
   return w ? AcquireDC(w, false, nullptr) : 0;
 }
 
@@ -262,7 +310,8 @@ HDC GetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
-  Wnd* w = hwnd ? W(hwnd) : Desktop();
+  if (!hwnd) return ScreenDC();
+  Wnd* w = W(hwnd);
   return w ? AcquireDC(w, true, nullptr) : 0;
 }
 

@@ -398,6 +398,15 @@ typedef EVENTMSG* LPEVENTMSG;
 #define WM_DDE_FIRST 0x03E0
 #define WM_USER 0x0400
 
+// WM_CTLCOLOR kinds (high word of lParam).
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
 // ---- Message queue ----------------------------------------------------------------
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001

@@ -332,3 +332,49 @@ TEST_F(UserTest, PaletteChangeReachesEveryTopLevelWindowWithTheRealiser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, ScreenDcDrawsOverWindowsAndDefaultControlColoursAreTheWindows) {
+  RegisterLoggingClass("UNDERSCREEN");
+  HWND w = Popup("UNDERSCREEN", 0, 0, 100, 100);
+  Pump();
+  HDC screen = GetDC(0);
+  RECT box;
+  EXPECT_EQ(GetClipBox(screen, &box), SIMPLEREGION);
+  EXPECT_EQ(box.right, GetSystemMetrics(SM_CXSCREEN));
+  LRESULT brush = DefWindowProc(w, WM_CTLCOLOR, screen, MAKELPARAM(0, CTLCOLOR_STATIC));
+  EXPECT_NE(brush, 0);
+  EXPECT_EQ(GetBkColor(screen), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(GetTextColor(screen), GetSysColor(COLOR_WINDOWTEXT));
+  ReleaseDC(0, screen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserTest, MovedWindowTakesItsPixelsAlongAndRepaintsOnlyWhatWasHidden) {
+  RegisterLoggingClass("MOVER");
+  RegisterLoggingClass("COVERING");
+  HWND w = Popup("MOVER", 0, 0, 100, 100);
+  Pump();
+  HDC hdc = GetDC(w);
+  FillClient(hdc, w, kRed);
+  ReleaseDC(w, hdc);
+  SetWindowPos(w, 0, 150, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(win16::display::ReadPixel(200, 50), kRed) << "copied, not repainted";
+  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  EXPECT_NE(win16::display::ReadPixel(50, 50), kRed) << "the old place shows the desktop";
+  // A part that was covered cannot be copied: it is repainted.
+  HWND cover = Popup("COVERING", 150, 0, 20, 100);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(w, 0, 300, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 20);
+  EXPECT_EQ(win16::display::ReadPixel(350, 50), kRed);
+}
+
+}  // namespace
