@@ -1,8 +1,6 @@
-#include <framework/file.h>
-
-#if __has_include(<win16/dos.h>)
 #include <cstring>
 
+#include <framework/file.h>
 #include <win16.h>
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
@@ -190,4 +188,3 @@ void CFile::Remove(LPCSTR fileName) {
   CFileException::ThrowOsError(win16::dos::DeleteFile(fileName));
 }
 
-#endif

@@ -2,8 +2,8 @@
 #include <framework.h>
 #include <framework/archive.h>
 #include <framework/file.h>
+#include <framework/app.h>
 
-#if __has_include(<win16/dos.h>)
 #include <win16.h>
 #include <win16/faults.h>
 
@@ -271,4 +271,33 @@ TEST_F(FileTest, ArchiveRefusesTheWrongDirection) {
 }
 
 }  // namespace
-#endif
+
+namespace {
+
+class CProfileApp : public CWinApp {};
+
+TEST_F(FileTest, ProfileHelpersAndTheRecentFileListUseTheNamedProfile) {
+  CProfileApp app;
+  app.m_pszProfileName = "KGMAKER.INI";
+  EXPECT_EQ(app.GetProfileString("Preferences", "LogoBitmapPath", "none"), "none");
+  EXPECT_EQ(app.GetProfileInt("Preferences", "RecState", 2), 2u);
+  app.WriteProfileInt("Preferences", "RecState", 1);
+  app.WriteProfileString("Preferences", "LastMoviePath", "C:\\FILMER");
+  EXPECT_EQ(app.GetProfileInt("Preferences", "RecState", 2), 1u);
+  EXPECT_EQ(app.GetProfileString("Preferences", "LastMoviePath"), "C:\\FILMER");
+  std::string ini = session.ReadFile("C:\\WINDOWS\\KGMAKER.INI");
+  EXPECT_NE(ini.find("RecState=1"), std::string::npos);
+
+  app.AddToRecentFileList("C:\\B.KGM");
+  app.AddToRecentFileList("C:\\A.KGM");
+  app.SaveStdProfileSettings();
+  CProfileApp again;
+  again.m_pszProfileName = "KGMAKER.INI";
+  again.LoadStdProfileSettings();
+  EXPECT_EQ(again.m_strRecentFiles[0], "C:\\A.KGM");
+  EXPECT_EQ(again.m_strRecentFiles[1], "C:\\B.KGM");
+  EXPECT_TRUE(again.m_strRecentFiles[2].IsEmpty());
+  EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\WIN.INI").find("Recent"), std::string::npos);
+}
+
+}  // namespace

@@ -3,21 +3,29 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "win16/charset.h"
 #include "win16/drives.h"
+#include "win16/kernel.h"
 #include "win16/task.h"
 
 namespace win16::dos {
 namespace {
 
+// Each task has its own current drive and directories, as it had its
+// own in Windows; a task starts with those of the host task.
+struct Place {
+  std::array<std::string, 26> currentDir;  // "" means the root
+  char current = 'C';
+};
+
 struct Drives {
   std::mutex mutex;
   std::array<std::string, 26> folder;
-  std::array<std::string, 26> currentDir;  // "" means the root
-  char current = 'C';
+  std::map<HTASK, Place> places;
 };
 
 Drives& D() {
@@ -72,10 +80,26 @@ bool FindEntry(const std::string& dir, const std::string& dosName, std::string* 
   return found;
 }
 
+// The calling task's place (with the drives' lock held).
+Place& Mine(Drives& d) {
+  HTASK me = GetCurrentTask();
+  auto it = d.places.find(me);
+  if (it != d.places.end()) return it->second;
+  Place start = d.places[kernel::HostTask()];
+  return d.places[me] = start;
+}
+
 void Reset() { ResetDrives(); }
+
+void ForgetTask(HTASK task) {
+  Drives& d = D();
+  std::lock_guard lock(d.mutex);
+  d.places.erase(task);
+}
 
 [[maybe_unused]] const bool kRegistered = [] {
   kernel::AddSessionResetHook(&Reset);
+  kernel::AddTaskExitHook(&ForgetTask);
   return true;
 }();
 
@@ -89,7 +113,7 @@ void MapDrive(char letter, const std::string& hostFolder) {
   std::string f = hostFolder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   d.folder[i] = f;
-  d.currentDir[i].clear();
+  for (auto& [task, place] : d.places) place.currentDir[i].clear();
 }
 
 std::string DriveFolder(char letter) {
@@ -105,7 +129,7 @@ bool DriveExists(char letter) { return !DriveFolder(letter).empty(); }
 char CurrentDrive() {
   Drives& d = D();
   std::lock_guard lock(d.mutex);
-  return d.current;
+  return Mine(d).current;
 }
 
 bool SetCurrentDrive(char letter) {
@@ -113,7 +137,7 @@ bool SetCurrentDrive(char letter) {
   if (i < 0 || !DriveExists(letter)) return false;
   Drives& d = D();
   std::lock_guard lock(d.mutex);
-  d.current = static_cast<char>('A' + i);
+  Mine(d).current = static_cast<char>('A' + i);
   return true;
 }
 
@@ -122,7 +146,7 @@ std::string CurrentDirectory(char letter) {
   if (i < 0) return "\\";
   Drives& d = D();
   std::lock_guard lock(d.mutex);
-  return "\\" + d.currentDir[i];
+  return "\\" + Mine(d).currentDir[i];
 }
 
 bool SetCurrentDirectory(const std::string& dosPath) {
@@ -132,7 +156,7 @@ bool SetCurrentDirectory(const std::string& dosPath) {
   if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   Drives& d = D();
   std::lock_guard lock(d.mutex);
-  d.currentDir[full[0] - 'A'] = full.size() > 3 ? full.substr(3) : "";
+  Mine(d).currentDir[full[0] - 'A'] = full.size() > 3 ? full.substr(3) : "";
   return true;
 }
 
@@ -213,8 +237,7 @@ void ResetDrives() {
   Drives& d = D();
   std::lock_guard lock(d.mutex);
   for (auto& f : d.folder) f.clear();
-  for (auto& c : d.currentDir) c.clear();
-  d.current = 'C';
+  d.places.clear();
 }
 
 }  // namespace win16::dos

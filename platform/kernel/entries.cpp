@@ -9,7 +9,9 @@
 #include <unordered_map>
 
 #include "selectors.h"
+#include "win16/faults.h"
 #include "win16/kernel.h"
+#include "win16/task.h"
 
 namespace win16::kernel {
 namespace {
@@ -311,8 +313,19 @@ WORD OFFSETOF(const void* p) {
 
 // A thunk is an entry of its own whose code loads the instance's data
 // segment and jumps to the procedure: B8 ds, EA off seg.
+namespace {
+bool makeProcInstanceFails = false;
+
+[[maybe_unused]] const bool kFaultReset = [] {
+  win16::kernel::AddSessionResetHook([] { makeProcInstanceFails = false; });
+  return true;
+}();
+}  // namespace
+
+void win16::faults::SetMakeProcInstanceFailure(bool fail) { makeProcInstanceFails = fail; }
+
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance) {
-  if (!proc) return nullptr;
+  if (!proc || makeProcInstanceFails) return nullptr;
   Tables& t = T();
   std::lock_guard lock(t.mutex);
   DWORD address = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "dos_internal.h"
 #include "win16/dos.h"
@@ -36,9 +37,19 @@ struct OpenHandle {
   bool wrote = false;
 };
 
+struct RecordLock {
+  HFILE handle;
+  dev_t dev;
+  ino_t ino;
+  DWORD offset;
+  DWORD length;
+};
+
 struct Files {
   std::recursive_mutex mutex;
   std::map<HFILE, OpenHandle> open;
+  std::vector<RecordLock> locks;
+  bool sharingAbsent = false;
   std::map<HTASK, WORD> lastError;
   DWORD writeLimit = 0;
   DWORD written = 0;
@@ -74,9 +85,10 @@ void Archive(int fd) {
     fchmod(fd, (st.st_mode & 07777) | S_IXUSR);
 }
 
-void CloseEntry(OpenHandle& o) {
+void CloseEntry(Files& f, HFILE h, OpenHandle& o) {
   if (o.wrote) Archive(o.fd);
   close(o.fd);
+  std::erase_if(f.locks, [h](const RecordLock& l) { return l.handle == h; });
 }
 
 void CloseTaskFiles(HTASK task) {
@@ -84,7 +96,7 @@ void CloseTaskFiles(HTASK task) {
   std::lock_guard lock(f.mutex);
   for (auto it = f.open.begin(); it != f.open.end();) {
     if (it->second.owner == task) {
-      CloseEntry(it->second);
+      CloseEntry(f, it->first, it->second);
       it = f.open.erase(it);
     } else {
       ++it;
@@ -96,8 +108,10 @@ void CloseTaskFiles(HTASK task) {
 void ResetFiles() {
   Files& f = F();
   std::lock_guard lock(f.mutex);
-  for (auto& [h, o] : f.open) CloseEntry(o);
+  for (auto& [h, o] : f.open) CloseEntry(f, h, o);
   f.open.clear();
+  f.locks.clear();
+  f.sharingAbsent = false;
   f.lastError.clear();
   f.writeLimit = 0;
   f.written = 0;
@@ -281,9 +295,44 @@ WORD SetFileTime(HFILE file, WORD date, WORD time) {
   return kErrorNone;
 }
 
+WORD LockRegion(HFILE file, DWORD offset, DWORD length) {
+  Files& f = F();
+  std::lock_guard lock(f.mutex);
+  if (f.sharingAbsent) return detail::Fail(kErrorInvalidFunction);
+  OpenHandle* o = Find(f, file);
+  if (!o) return detail::Fail(kErrorInvalidHandle);
+  uint64_t end = uint64_t(offset) + length;
+  for (const RecordLock& l : f.locks) {
+    if (l.dev != o->dev || l.ino != o->ino) continue;
+    if (offset < uint64_t(l.offset) + l.length && l.offset < end) return detail::Fail(kErrorLockViolation);
+  }
+  f.locks.push_back({file, o->dev, o->ino, offset, length});
+  return kErrorNone;
+}
+
+WORD UnlockRegion(HFILE file, DWORD offset, DWORD length) {
+  Files& f = F();
+  std::lock_guard lock(f.mutex);
+  if (f.sharingAbsent) return detail::Fail(kErrorInvalidFunction);
+  if (!Find(f, file)) return detail::Fail(kErrorInvalidHandle);
+  for (auto it = f.locks.begin(); it != f.locks.end(); ++it) {
+    if (it->handle == file && it->offset == offset && it->length == length) {
+      f.locks.erase(it);
+      return kErrorNone;
+    }
+  }
+  return detail::Fail(kErrorLockViolation);
+}
+
 }  // namespace win16::dos
 
 namespace win16::faults {
+
+void SetFileSharingAbsent(bool absent) {
+  auto& f = win16::dos::F();
+  std::lock_guard lock(f.mutex);
+  f.sharingAbsent = absent;
+}
 
 void SetWriteLimit(DWORD bytes) {
   auto& f = win16::dos::F();
@@ -349,7 +398,7 @@ HFILE _lclose(HFILE file) {
   std::lock_guard lock(f.mutex);
   auto it = f.open.find(file);
   if (it == f.open.end()) return detail::Fail(kErrorInvalidHandle), HFILE_ERROR;
-  CloseEntry(it->second);
+  CloseEntry(f, it->first, it->second);
   f.open.erase(it);
   return 0;
 }

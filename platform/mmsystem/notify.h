@@ -10,8 +10,8 @@ namespace win16::mmsystem {
 // Posts a device message to the window given at the open.
 void Notify(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Until USER posts messages, the notifications go to this sink (tests set
-// it; a session reset clears it).
+// While a sink is set (tests set one; a session reset clears it) the
+// notifications go to it instead of being posted.
 using NotifySink = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 void SetNotifySink(NotifySink sink);
 

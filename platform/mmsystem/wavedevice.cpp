@@ -32,10 +32,11 @@ void WaveDevice::NotifyClose() {
 
 DWORD WaveDevice::HeadBytesAt(DWORD now) const {
   if (queue_.empty()) return 0;
-  DWORD length = queue_.front()->dwBufferLength;
-  if (!Streaming()) return anchorBytes_;
-  uint64_t moved = static_cast<uint64_t>(now - anchorTime_) * format_.wf.nAvgBytesPerSec / 1000;
-  return static_cast<DWORD>(std::min<uint64_t>(length, anchorBytes_ + moved));
+  int64_t at = static_cast<int64_t>(anchorPos_);
+  if (Streaming())
+    at += static_cast<int64_t>(static_cast<uint64_t>(now - anchorTime_) * format_.wf.nAvgBytesPerSec / 1000);
+  int64_t head = std::clamp<int64_t>(at - completed_, 0, queue_.front()->dwBufferLength);
+  return static_cast<DWORD>(head);
 }
 
 void WaveDevice::Transfer(DWORD upTo) {
@@ -54,9 +55,9 @@ void WaveDevice::Transfer(DWORD upTo) {
 }
 
 void WaveDevice::Settle(DWORD now) {
-  DWORD bytes = HeadBytesAt(now);
-  Transfer(bytes);
-  anchorBytes_ = bytes;
+  DWORD head = HeadBytesAt(now);
+  Transfer(head);
+  anchorPos_ = completed_ + head;
   anchorTime_ = now;
 }
 
@@ -64,21 +65,20 @@ void WaveDevice::Schedule() {
   if (alarm_) clock::CancelAlarm(alarm_);
   alarm_ = 0;
   if (!Streaming()) return;
-  const WAVEHDR* h = queue_.front();
-  uint64_t left = h->dwBufferLength - anchorBytes_;
-  DWORD rate = format_.wf.nAvgBytesPerSec;
-  DWORD due = anchorTime_ + static_cast<DWORD>((left * 1000 + rate - 1) / rate);
-  alarm_ = clock::AddAlarm(due, [this, due] {
+  int64_t left = static_cast<int64_t>(completed_) + queue_.front()->dwBufferLength - anchorPos_;
+  uint64_t rate = format_.wf.nAvgBytesPerSec;
+  DWORD due = anchorTime_ + static_cast<DWORD>((std::max<int64_t>(left, 0) * 1000 + rate - 1) / rate);
+  alarm_ = clock::AddAlarm(due, [this] {
     alarm_ = 0;
-    CompleteHead(due);
+    CompleteHead();
   });
 }
 
-void WaveDevice::CompleteHead(DWORD now) {
+void WaveDevice::CompleteHead() {
   if (queue_.empty()) return;
-  Transfer(queue_.front()->dwBufferLength);
-  anchorTime_ = now;
-  ReturnHead(queue_.front()->dwBufferLength);
+  DWORD length = queue_.front()->dwBufferLength;
+  Transfer(length);
+  ReturnHead(length);
   Schedule();
 }
 
@@ -86,7 +86,6 @@ void WaveDevice::ReturnHead(DWORD bytes) {
   WAVEHDR* h = queue_.front();
   queue_.pop_front();
   completed_ += bytes;
-  anchorBytes_ = 0;
   transferred_ = 0;
   if (kind_ == Kind::In) h->dwBytesRecorded = bytes;
   h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
@@ -95,13 +94,13 @@ void WaveDevice::ReturnHead(DWORD bytes) {
 }
 
 void WaveDevice::Queue(WAVEHDR* header) {
-  DWORD now = clock::Now();
   header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
   if (kind_ == Kind::In) header->dwBytesRecorded = 0;
   queue_.push_back(header);
   if (queue_.size() == 1) {
-    anchorTime_ = now;
-    anchorBytes_ = 0;
+    // A device that ran dry starts again from here.
+    anchorTime_ = clock::Now();
+    anchorPos_ = completed_;
     transferred_ = 0;
     Schedule();
   }
@@ -120,7 +119,8 @@ void WaveDevice::Halt() {
   running_ = false;
   Schedule();
   // A recording stops with the partly filled buffer given back.
-  if (kind_ == Kind::In && !queue_.empty() && anchorBytes_ > 0) ReturnHead(anchorBytes_);
+  if (kind_ == Kind::In && !queue_.empty() && anchorPos_ > completed_)
+    ReturnHead(anchorPos_ - completed_);
 }
 
 void WaveDevice::Reset() {
@@ -128,12 +128,13 @@ void WaveDevice::Reset() {
   if (kind_ == Kind::In) running_ = false;
   if (alarm_) clock::CancelAlarm(alarm_);
   alarm_ = 0;
-  DWORD head = anchorBytes_;
+  DWORD head = anchorPos_ - completed_;
   while (!queue_.empty()) {
     ReturnHead(head);
     head = 0;
   }
   completed_ = 0;
+  anchorPos_ = 0;
   anchorTime_ = clock::Now();
 }
 

@@ -45,7 +45,7 @@ class WaveDevice {
   void Settle(DWORD now);
   void Transfer(DWORD upTo);
   void Schedule();
-  void CompleteHead(DWORD now);
+  void CompleteHead();
   // Takes the head off the queue as done and reports it.
   void ReturnHead(DWORD bytes);
 
@@ -55,10 +55,13 @@ class WaveDevice {
   HWND window_;
   std::deque<WAVEHDR*> queue_;
   bool running_;
+  // The stream moves from (anchorTime_, anchorPos_) at the byte rate; it
+  // is anchored anew only where it stops and starts, so buffer ends fall
+  // on the exact byte times.
   DWORD anchorTime_ = 0;
-  DWORD anchorBytes_ = 0;     // bytes of the head moved at anchorTime_
-  DWORD transferred_ = 0;     // bytes of the head already read or written
+  DWORD anchorPos_ = 0;
   DWORD completed_ = 0;       // position at the start of the head
+  DWORD transferred_ = 0;     // bytes of the head already read or written
   DWORD sourceIndex_ = 0;     // next byte of the input source
   clock::AlarmId alarm_ = 0;
   std::unique_ptr<InputSource> source_;

@@ -223,7 +223,7 @@ class Compiler {
     for (const Resource& r : out_) {
       bool sameType = r.typeId == typeId && r.typeName == typeName;
       bool sameName = name.isId ? r.nameId == name.id : r.name == name.name;
-      if (sameType && sameName) Fail("resource defined twice");
+      if (sameType && sameName) throw Error(start_ + ": resource defined twice");
     }
     Resource r;
     r.typeId = typeId;
@@ -246,6 +246,7 @@ class Compiler {
 
   // ---- statements ----
   void Statement() {
+    start_ = Peek().where;
     if (EatWord("STRINGTABLE")) return StringTable();
     NameOrId name = Name();
     const Token& type = Peek();
@@ -669,6 +670,7 @@ class Compiler {
   const std::vector<Token>& t_;
   size_t i_ = 0;
   bool sawLong_ = false;
+  std::string start_;  // where the statement being read began
   std::map<uint16_t, std::string> strings_;
   uint16_t nextIcon_ = 0, nextCursor_ = 0;
   std::vector<Resource> out_;

@@ -141,10 +141,22 @@ class Expr {
     }
   }
   int64_t And() {
+    int64_t v = Rel();
+    for (;;) {
+      if (Eat("&&")) v = (Rel() != 0) && v;
+      else if (Eat("&")) v &= Rel();
+      else return v;
+    }
+  }
+  int64_t Rel() {
     int64_t v = Add();
     for (;;) {
-      if (Eat("&&")) v = (Add() != 0) && v;
-      else if (Eat("&")) v &= Add();
+      if (Eat("==")) v = v == Add();
+      else if (Eat("!=")) v = v != Add();
+      else if (Eat("<=")) v = v <= Add();
+      else if (Eat(">=")) v = v >= Add();
+      else if (Eat("<")) v = v < Add();
+      else if (Eat(">")) v = v > Add();
       else return v;
     }
   }

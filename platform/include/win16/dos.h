@@ -133,6 +133,13 @@ WORD RemoveDirectory(const char* path);  // must be empty
 WORD GetFileTime(HFILE file, WORD* date, WORD* time);
 WORD SetFileTime(HFILE file, WORD date, WORD time);
 
+// DOS record locks on a file's bytes. A range that overlaps one locked
+// through another handle fails with error 33; unlocking wants the exact
+// range locked through this handle. Without file-sharing support (a test
+// can take it away) both fail with error 1.
+WORD LockRegion(HFILE file, DWORD offset, DWORD length);
+WORD UnlockRegion(HFILE file, DWORD offset, DWORD length);
+
 struct FileStatus {
   BYTE attributes = 0;
   DWORD size = 0;

@@ -22,5 +22,7 @@ size_t LiveGlobalBlocks();
 void SetWriteLimit(DWORD bytes);
 // Free space reported for every drive; 0 means the host's real figure.
 void SetFreeDiskSpace(DWORD bytes);
+// Record locks fail with DOS error 1, as without file-sharing support.
+void SetFileSharingAbsent(bool absent);
 
 }  // namespace win16::faults

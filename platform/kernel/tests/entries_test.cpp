@@ -5,6 +5,7 @@
 
 #include "session_fixture.h"
 #include "win16.h"
+#include "win16/faults.h"
 #include "win16/module.h"
 
 namespace {
@@ -110,6 +111,13 @@ TEST_F(EntriesTest, ProcInstanceForwardsAndFreedInstanceIsGone) {
   EXPECT_EQ(thunk(4), 400);
   FreeProcInstance(thunk);
   EXPECT_DEATH(thunk(4), "leads to no entry");
+}
+
+TEST_F(EntriesTest, InjectedFailureOfMakeProcInstance) {
+  win16::faults::SetMakeProcInstanceFailure(true);
+  EXPECT_FALSE(MakeProcInstance(IntFn(&Replacement), 1));
+  win16::faults::SetMakeProcInstanceFailure(false);
+  EXPECT_TRUE(MakeProcInstance(IntFn(&Replacement), 1));
 }
 
 TEST_F(EntriesTest, CallWithWrongSignatureIsAFault) {

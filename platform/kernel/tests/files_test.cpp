@@ -397,3 +397,56 @@ TEST_F(FilesTest, WindowsDirectoriesDriveTypesAndEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesTest, RecordLocksConflictBetweenHandles) {
+  HostFile("MERVO.INI", "[x]\r\n");
+  HFILE a = _lopen("C:\\MERVO.INI", OF_READ | OF_SHARE_DENY_NONE);
+  HFILE b = _lopen("C:\\MERVO.INI", OF_READ | OF_SHARE_DENY_NONE);
+  ASSERT_NE(a, HFILE_ERROR);
+  ASSERT_NE(b, HFILE_ERROR);
+  EXPECT_EQ(LockRegion(a, 0, 1), 0);
+  EXPECT_EQ(LockRegion(b, 0, 4), kErrorLockViolation);
+  EXPECT_EQ(LockRegion(b, 1, 4), 0);  // next to it, not over it
+  EXPECT_EQ(UnlockRegion(b, 0, 1), kErrorLockViolation);  // a's lock
+  EXPECT_EQ(UnlockRegion(a, 0, 1), 0);
+  EXPECT_EQ(LockRegion(b, 0, 1), 0);
+  _lclose(b);  // closing drops its locks
+  EXPECT_EQ(LockRegion(a, 0, 8), 0);
+
+  win16::faults::SetFileSharingAbsent(true);
+  EXPECT_EQ(LockRegion(a, 100, 1), kErrorInvalidFunction);
+  EXPECT_EQ(UnlockRegion(a, 0, 8), kErrorInvalidFunction);
+  _lclose(a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, EachTaskHasItsOwnCurrentDriveAndDirectory) {
+  MapDrive('D', session.Root());
+  ASSERT_TRUE(SetCurrentDirectory("C:\\WINDOWS"));
+  std::string seenAtStart, seenAfter;
+  win16::kernel::StartTask("WALKER", 0, [&] {
+    seenAtStart = CurrentDirectory('C');  // from the host task
+    SetCurrentDirectory("C:\\TEMP");
+    SetCurrentDrive('D');
+    Yield();
+    std::string full;
+    FullPath("X.TXT", &full);
+    seenAfter = full;
+    return 0;
+  });
+  EXPECT_EQ(seenAtStart, "\\WINDOWS");
+  EXPECT_EQ(CurrentDirectory('C'), "\\WINDOWS");
+  EXPECT_EQ(CurrentDrive(), 'C');
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(seenAfter, "D:\\X.TXT");
+  std::string full;
+  ASSERT_TRUE(FullPath("X.TXT", &full));
+  EXPECT_EQ(full, "C:\\WINDOWS\\X.TXT");
+}
+
+}  // namespace

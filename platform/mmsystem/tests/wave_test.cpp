@@ -239,7 +239,7 @@ TEST_F(WaveTest, InputRecordsTheToneWithoutGapsAcrossStops) {
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[2].lParam, reinterpret_cast<LPARAM>(&b.header));
   DWORD partial = b.header.dwBytesRecorded;
-  EXPECT_NEAR(partial, 330, 1);
+  EXPECT_EQ(partial, 334u);  // 121 ms since the start
   win16::clock::Advance(2000);
   waveInPrepareHeader(h, &c.header, sizeof(WAVEHDR));
   waveInAddBuffer(h, &c.header, sizeof(WAVEHDR));

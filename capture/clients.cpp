@@ -1,0 +1,126 @@
+// The client table: starting and stopping recordings.
+#include "capture_library.h"
+#include "system_link.h"
+
+namespace {
+
+void TickCallback(TimerEntry* entry) {
+  ++Tick().tick;
+  TimerInsert(Lib().timers, entry);
+}
+
+int16_t FreeId(const CaptureLibrary& lib) {
+  for (int16_t id = 1; id <= kMaxClients; ++id) {
+    bool taken = false;
+    for (int i = 0; i < lib.count; ++i) taken = taken || lib.clients[i].id == id;
+    if (!taken) return id;
+  }
+  return -1;
+}
+
+// Everything a first client starts from; the flush-always flag, the hold
+// back and the saved tick keep their values.
+void ResetForFirstClient(CaptureLibrary& lib) {
+  lib.writer.Clear();
+  lib.screenDC = 0;
+  lib.workDC = 0;
+  lib.colourBitmap = 0;
+  lib.monoBitmap = 0;
+  lib.mode2 = false;
+  lib.lastCursor = {0, 0};
+}
+
+BOOL SetUpFirstClient(CaptureLibrary& lib) {
+  ResetForFirstClient(lib);
+  if (!InstallHooksAndTimer(lib)) return FALSE;
+  lib.handlerDepth = -1;
+  return CreateScreenObjects(lib);
+}
+
+}  // namespace
+
+CaptureLibrary& Lib() {
+  static CaptureLibrary* lib = [] {
+    auto* l = new CaptureLibrary;
+    // A record that does not fit what is left goes into the next chunk.
+    l->writer.SetMakeRoom([] { FlushChunk(0); });
+    return l;
+  }();
+  return *lib;
+}
+
+TickBlock& Tick() {
+  static TickBlock block{0, {nullptr, 0, 0, nullptr, 0}};
+  return block;
+}
+
+int16_t StartRecord(CaptureClient* client) {
+  CaptureLibrary& lib = Lib();
+  switch (LOWORD(GetVersion())) {
+    case 0x0003: lib.faceNames = FaceNames::Windows30; break;
+    case 0x0A03: lib.faceNames = FaceNames::Windows31; break;
+    default: lib.faceNames = FaceNames::None; break;
+  }
+  lib.cursorShapeRecording = false;
+
+  if (lib.count >= kMaxClients) return -1;
+  bool first = lib.count == 0;
+  // A new client receives nothing recorded before it.
+  if (!first) FlushChunk(1);
+  int16_t id = FreeId(lib);
+  if (id < 0) return -1;
+  lib.clients[lib.count] = {client->cursorProc, client->writeProc, client->notifyProc, id, client->clientData};
+  if (first) {
+    TickBlock& tick = Tick();
+    tick.entry.period = kTickPeriod;
+    tick.entry.callback = &TickCallback;
+    lib.lastCountDown = GetTickCount();
+    TimerInsert(lib.timers, &tick.entry);
+  }
+  ++lib.count;
+
+  if (first) {
+    if (!SetUpFirstClient(lib) || !CodecInit(&lib.codec)) {
+      StopRecord(id);
+      return -1;
+    }
+  } else {
+    // The others go on with the codec state they have unless a fresh one
+    // can be made; only then does the stream restart for everyone.
+    RecordCodecState fresh;
+    if (!CodecInit(&fresh)) {
+      StopRecord(id);
+      return -1;
+    }
+    CodecRelease(&lib.codec);
+    lib.codec = fresh;
+  }
+  if (client->mode == 2) lib.mode2 = true;
+
+  BeginRecord(kOpReset);
+  EndRecord();
+
+  lib.cursorShapeRecording = true;
+  CursorReport();
+  RefreshCursorShape();
+  return id;
+}
+
+void StopRecord(int16_t id) {
+  CaptureLibrary& lib = Lib();
+  int at = -1;
+  for (int i = 0; i < lib.count && at < 0; ++i)
+    if (id == -1 || lib.clients[i].id == id) at = i;
+  if (at < 0) return;
+  for (int i = at; i + 1 < lib.count; ++i) lib.clients[i] = lib.clients[i + 1];
+  --lib.count;
+  lib.clients[lib.count] = {};
+  if (lib.count > 0) return;
+
+  TimerRemove(lib.timers, &Tick().entry);
+  RemoveHooksAndTimer(lib);
+  DeleteScreenObjects(lib);
+  CodecRelease(&lib.codec);
+}
+
+void SetCursorRecord(int16_t flag) { Lib().cursorShapeRecording = flag != 0; }

@@ -1,0 +1,29 @@
+// The keyboard and mouse event procedures of the drivers, and the
+// library's entry and exit.
+#include "capture_library.h"
+#include "exports.h"
+
+void GetEventProcs() {
+  HINSTANCE user = LoadLibrary("USER.EXE");
+  if (user < 32) return;
+  FARPROC mouse = GetProcAddress(user, "MOUSE_EVENT");
+  FARPROC keyboard = GetProcAddress(user, "KEYBD_EVENT");
+  if (mouse && keyboard) {
+    Lib().mouseEventProc = mouse;
+    Lib().keyboardEventProc = keyboard;
+  }
+  FreeLibrary(user);
+}
+
+void ReleaseEventProcs() {}
+
+void ControlInit() { GetEventProcs(); }
+
+void ControlUninit() { ReleaseEventProcs(); }
+
+int CaptureLibMain(HINSTANCE, WORD, WORD, LPSTR) { return 1; }
+
+int CaptureWep(int) {
+  while (Lib().count > 0) StopRecord(-1);
+  return 1;
+}

@@ -1,0 +1,305 @@
+#include <cstdio>
+
+#include <framework/app.h>
+
+#include "resources_internal.h"
+#include "user_api.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+namespace {
+CWinApp* g_app = nullptr;
+
+template <class H = HWND>
+void HelpCall(H owner, LPCSTR file, UINT command, DWORD data) {
+  if constexpr (requires { WinHelp(owner, file, command, data); }) WinHelp(owner, file, command, data);
+}
+
+const char kRecentSection[] = "Recent File List";
+}  // namespace
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, OnFileMRU)
+  ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCSTR appName) : m_pszAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+  for (POSITION p = m_templateList.GetHeadPosition(); p;)
+    delete static_cast<CDocTemplate*>(m_templateList.GetNext(p));
+  m_templateList.RemoveAll();
+  CWnd::DeleteTempMap();
+  if (g_app == this) g_app = nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR path) {
+  POSITION p = m_templateList.GetHeadPosition();
+  if (!p) return nullptr;
+  return static_cast<CDocTemplate*>(m_templateList.GetNext(p))->OpenDocumentFile(path);
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR path) {
+  // The newest first; a name already in the list moves to the top.
+  CString name = path;
+  int found = FW_MRU_COUNT - 1;
+  for (int i = 0; i < FW_MRU_COUNT; ++i)
+    if (m_strRecentFiles[i].CompareNoCase(name) == 0) {
+      found = i;
+      break;
+    }
+  for (int i = found; i > 0; --i) m_strRecentFiles[i] = m_strRecentFiles[i - 1];
+  m_strRecentFiles[0] = name;
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+namespace {
+// Messages after which idle processing starts again from count 0: all but
+// paints, the caret's timer and mouse moves that did not move.
+bool RestartsIdle(UINT message, POINT pt, POINT* lastMouse) {
+  if (message == WM_PAINT || message == WM_SYSTIMER) return false;
+  if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE) {
+    bool same = pt.x == lastMouse->x && pt.y == lastMouse->y;
+    *lastMouse = pt;
+    return !same;
+  }
+  return true;
+}
+}  // namespace
+
+int CWinApp::Run() {
+  MSG msg{};
+  LONG idleCount = 0;
+  bool idle = true;
+  for (;;) {
+    while (idle && !::PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
+      if (!OnIdle(idleCount++)) idle = false;
+    }
+    do {
+      if (!PumpMessage()) return ExitInstance();
+      if (RestartsIdle(m_lastMessage, m_lastPoint, &m_lastMouse)) {
+        idle = true;
+        idleCount = 0;
+      }
+    } while (::PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
+  }
+}
+
+BOOL CWinApp::PumpMessage() {
+  MSG msg{};
+  BOOL got = ::GetMessage(&msg, 0, 0, 0);
+  m_lastMessage = msg.message;
+  m_lastPoint = msg.pt;
+  if (!got) {
+    m_exitCode = msg.wParam;
+    return FALSE;
+  }
+  if (!PreTranslateMessage(&msg)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return TRUE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* msg) {
+  // From the message's window outward, each framework window may take it.
+  for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
+    CWnd* w = CWnd::FromHandlePermanent(h);
+    if (w && w->PreTranslateMessage(msg)) return TRUE;
+    if (m_pMainWnd && h == m_pMainWnd->m_hWnd) return FALSE;
+  }
+  return m_pMainWnd && m_pMainWnd->PreTranslateMessage(msg);
+}
+
+BOOL CWinApp::OnIdle(LONG count) {
+  if (count >= 1) CWnd::DeleteTempMap();
+  return count < 1;
+}
+
+BOOL CWinApp::SaveAllModified() {
+  for (POSITION p = m_templateList.GetHeadPosition(); p;)
+    if (!static_cast<CDocTemplate*>(m_templateList.GetNext(p))->SaveAllModified()) return FALSE;
+  return TRUE;
+}
+
+int CWinApp::ExitInstance() { return static_cast<int>(m_exitCode); }
+
+int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
+  HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
+  return fw::detail::MessageBoxCall(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
+}
+
+BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
+
+LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* msg) {
+  if (!e->IsKindOf(RUNTIME_CLASS(CUserException)))
+    AfxMessageBox(e->IsKindOf(RUNTIME_CLASS(CMemoryException)) ? "Slut p\xE5 minne."
+                                                                : "Ett ok\xE4nt fel uppstod.",
+                  MB_ICONEXCLAMATION);
+  // A window whose creation failed is not made.
+  return msg && msg->message == WM_CREATE ? -1 : 0;
+}
+
+void CWinApp::DoWaitCursor(int code) {
+  m_nWaitCursorCount += code;
+  if (m_nWaitCursorCount < 0) m_nWaitCursorCount = 0;
+  if (code > 0 && m_nWaitCursorCount == 1) {
+    m_hcurWaitCursorRestore = ::SetCursor(::LoadCursor(0, IDC_WAIT));
+  } else if (code == 0 && m_nWaitCursorCount > 0) {
+    ::SetCursor(::LoadCursor(0, IDC_WAIT));
+  } else if (code < 0 && m_nWaitCursorCount == 0) {
+    ::SetCursor(m_hcurWaitCursorRestore);
+  }
+}
+
+BOOL CWinApp::OnDDECommand(LPSTR command) {
+  // The shell's open command: [open("file")].
+  if (!m_bShellOpen) return FALSE;
+  CString text = command;
+  if (text.Left(7).CompareNoCase("[open(\"") != 0) return FALSE;
+  CString rest = text.Mid(7);
+  int end = rest.Find("\")]");
+  if (end < 0) return FALSE;
+  OpenDocumentFile(rest.Left(end));
+  if (m_pMainWnd && m_nCmdShow != -1) m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+  return TRUE;
+}
+
+void CWinApp::WinHelp(DWORD data, UINT command) {
+  HelpCall(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
+}
+
+BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
+  return FALSE;  // the file dialogs come with COMMDLG
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* tmpl) { m_templateList.AddTail(tmpl); }
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+  return static_cast<CDocTemplate*>(const_cast<CPtrList&>(m_templateList).GetNext(pos));
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession) {
+  for (POSITION p = m_templateList.GetHeadPosition(); p;)
+    static_cast<CDocTemplate*>(m_templateList.GetNext(p))->CloseAllDocuments(endSession);
+}
+
+CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue) {
+  char buf[256] = {};
+  if (!defaultValue) defaultValue = "";
+  if (m_pszProfileName)
+    ::GetPrivateProfileString(section, entry, defaultValue, buf, sizeof buf, m_pszProfileName);
+  else
+    ::GetProfileString(section, entry, defaultValue, buf, sizeof buf);
+  return CString(buf);
+}
+
+UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) {
+  return m_pszProfileName ? ::GetPrivateProfileInt(section, entry, defaultValue, m_pszProfileName)
+                          : ::GetProfileInt(section, entry, defaultValue);
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
+  return m_pszProfileName ? ::WritePrivateProfileString(section, entry, value, m_pszProfileName)
+                          : ::WriteProfileString(section, entry, value);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return WriteProfileString(section, entry, text);
+}
+
+void CWinApp::LoadStdProfileSettings() {
+  for (int i = 0; i < FW_MRU_COUNT; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "File%d", i + 1);
+    m_strRecentFiles[i] = GetProfileString(kRecentSection, key, "");
+  }
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  for (int i = 0; i < FW_MRU_COUNT; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "File%d", i + 1);
+    if (!m_strRecentFiles[i].IsEmpty()) WriteProfileString(kRecentSection, key, m_strRecentFiles[i]);
+  }
+}
+
+void CWinApp::RegisterShellFileTypes() {}  // written with SHELL's registration database
+
+void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
+
+void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
+  m_dialogBackground = background;
+  m_dialogText = text;
+}
+
+HCURSOR CWinApp::LoadCursor(UINT id) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR id) const { return ::LoadCursor(0, id); }
+HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
+
+void CWinApp::OnFileNew() {
+  if (m_templateList.IsEmpty()) {
+    AfxMessageBox(61700u);
+    return;
+  }
+  OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+  CString name;
+  if (!DoPromptFileName(name, 0, 0, TRUE, nullptr)) return;
+  OpenDocumentFile(name);
+}
+
+void CWinApp::OnFileMRU(UINT id) {
+  int i = static_cast<int>(id - ID_FILE_MRU_FILE1);
+  if (i < 0 || i >= FW_MRU_COUNT || m_strRecentFiles[i].IsEmpty()) return;
+  CString name = m_strRecentFiles[i];
+  if (!OpenDocumentFile(name)) {
+    // A file that cannot be opened leaves the list.
+    for (int j = i; j < FW_MRU_COUNT - 1; ++j) m_strRecentFiles[j] = m_strRecentFiles[j + 1];
+    m_strRecentFiles[FW_MRU_COUNT - 1].Empty();
+  }
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
+  CWinApp* app = AfxGetApp();
+  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::MessageBoxCall(HWND(0), text, "", type);
+}
+
+int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
+  CString text;
+  text.LoadString(textId);
+  if (text.IsEmpty() && textId == 61700) text = "Kunde inte skapa ett tomt dokument";
+  return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
+}
+
+int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  AfxSetInstanceHandle(instance);
+  app->m_hInstance = instance;
+  app->m_hPrevInstance = prevInstance;
+  app->m_lpCmdLine = cmdLine;
+  app->m_nCmdShow = show;
+  if (!prevInstance && !app->InitApplication()) return 0;
+  // A start-up that fails ends at once; ExitInstance belongs to a run.
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+    return 0;
+  }
+  return app->Run();
+}
