@@ -3,7 +3,7 @@ BUILD ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test clean
+.PHONY: all deps configure build test bench clean
 
 all: build
 
@@ -18,6 +18,11 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Benchmarks with their goals; not part of `make test` (figures from a
+# shared machine are noisy), which only checks that they still run.
+bench: build
+	@tests/bench/run_benchmarks.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

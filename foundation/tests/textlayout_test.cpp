@@ -55,3 +55,54 @@ TEST_F(TextLayoutTest, DrawsLineByLine) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A window whose client area is exactly as wide as the given text in the
+// system font (the font of a window that answers no WM_GETFONT).
+class ShortenPathTest : public TextLayoutTest {
+ protected:
+  void SetUp() override {
+    TextLayoutTest::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = WNDPROC(&PlainProc);
+    wc.lpszClassName = "PathLabel";
+    RegisterClass(&wc);
+  }
+  void TearDown() override {
+    if (window) DestroyWindow(window);
+    TextLayoutTest::TearDown();
+  }
+  std::string Shorten(const char* path, const char* fitting) {
+    if (window) DestroyWindow(window);
+    window = CreateWindow("PathLabel", "", WS_POPUP, 0, 0, Width(fitting), 20, 0, 0, 0, nullptr);
+    CString s = path;
+    CEStringUtil::ShortenPathToFit(window, s);
+    return static_cast<LPCSTR>(s);
+  }
+  HWND window = 0;
+};
+
+TEST_F(ShortenPathTest, FoldsDirectoriesIntoDotsUntilThePathFits) {
+  struct Case {
+    const char* path;
+    const char* fitting;  // the window is as wide as this text
+    const char* expected;
+  } cases[] = {
+      {"C:\\A\\B\\FILE.TXT", "C:\\A\\B\\FILE.TXT", "C:\\A\\B\\FILE.TXT"},  // fits as it is
+      {"C:\\AAA\\BBB\\CCC\\FILE.TXT", "C:\\AAA\\BBB\\...\\FILE.TXT",
+       "C:\\AAA\\BBB\\...\\FILE.TXT"},                                      // the last directory
+      {"C:\\AAA\\BBB\\CCC\\FILE.TXT", "C:\\AAA\\...\\FILE.TXT", "C:\\AAA\\...\\FILE.TXT"},
+      {"C:\\AAA\\BBB\\CCC\\FILE.TXT", "C:\\...\\FILE.TXT", "C:\\...\\FILE.TXT"},
+      {"C:\\AAA\\BBB\\CCC\\FILE.TXT", "C:", "C:\\AAA\\BBB\\CCC\\FILE.TXT"},  // cannot fit
+      {"AVERYLONGFILENAME.TXT", "A", "AVERYLONGFILENAME.TXT"},               // no "\"
+      {"C:\\AVERYLONGFILENAME.TXT", "A", "C:\\AVERYLONGFILENAME.TXT"},      // only one
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shorten(c.path, c.fitting), c.expected) << c.fitting;
+}
+
+}  // namespace

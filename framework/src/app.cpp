@@ -1,8 +1,11 @@
 #include <cstdio>
 
 #include <framework/app.h>
+#include <framework/gdiobjects.h>
+#include <framework/menu.h>
 
 #include "resources_internal.h"
+#include <win16/shellapi.h>
 #include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -10,10 +13,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 namespace {
 CWinApp* g_app = nullptr;
 
-template <class H = HWND>
-void HelpCall(H owner, LPCSTR file, UINT command, DWORD data) {
-  if constexpr (requires { WinHelp(owner, file, command, data); }) WinHelp(owner, file, command, data);
-}
 
 const char kRecentSection[] = "Recent File List";
 }  // namespace
@@ -25,6 +24,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, OnFileMRU)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
@@ -35,6 +35,7 @@ CWinApp::~CWinApp() {
     delete static_cast<CDocTemplate*>(m_templateList.GetNext(p));
   m_templateList.RemoveAll();
   CWnd::DeleteTempMap();
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -119,7 +120,12 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CWinApp::OnIdle(LONG count) {
-  if (count >= 1) CWnd::DeleteTempMap();
+  if (count >= 1) {
+    CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CMenu::DeleteTempMap();
+  }
   return count < 1;
 }
 
@@ -133,7 +139,7 @@ int CWinApp::ExitInstance() { return static_cast<int>(m_exitCode); }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
   HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
-  return fw::detail::MessageBoxCall(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
+  return fw::detail::OptionalMessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
 }
 
 BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
@@ -173,7 +179,7 @@ BOOL CWinApp::OnDDECommand(LPSTR command) {
 }
 
 void CWinApp::WinHelp(DWORD data, UINT command) {
-  HelpCall(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
+  fw::detail::OptionalWinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
 }
 
 BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
@@ -233,13 +239,41 @@ void CWinApp::SaveStdProfileSettings() {
   }
 }
 
-void CWinApp::RegisterShellFileTypes() {}  // written with SHELL's registration database
+void CWinApp::RegisterShellFileTypes() {
+  char path[260] = {};
+  if (::GetModuleFileName(m_hInstance, path, sizeof path) <= 0 && m_pszExeName)
+    std::snprintf(path, sizeof path, "%s", m_pszExeName);
+  CString program = path;
+  for (POSITION p = m_templateList.GetHeadPosition(); p;) {
+    auto* tmpl = static_cast<CDocTemplate*>(m_templateList.GetNext(p));
+    CString typeId, typeName, ext;
+    if (!tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId)) continue;
+    tmpl->GetDocString(typeName, CDocTemplate::regFileTypeName);
+    tmpl->GetDocString(ext, CDocTemplate::filterExt);
+    ::RegSetValue(HKEY_CLASSES_ROOT, typeId, REG_SZ, typeName, 0);
+    // With the shell's DDE open the file name comes by DDE, not on the command line.
+    CString command = program + (m_bShellOpen ? " -e" : " %1");
+    ::RegSetValue(HKEY_CLASSES_ROOT, typeId + "\\shell\\open\\command", REG_SZ, command, 0);
+    if (m_bShellOpen)
+      ::RegSetValue(HKEY_CLASSES_ROOT, typeId + "\\shell\\open\\ddeexec", REG_SZ,
+                    "[open(\"%1\")]", 0);
+    if (!ext.IsEmpty()) {
+      // An extension that belongs to another type is left to it.
+      char owner[64] = {};
+      LONG size = sizeof owner;
+      if (::RegQueryValue(HKEY_CLASSES_ROOT, ext, owner, &size) != ERROR_SUCCESS || owner[0] == '\0')
+        ::RegSetValue(HKEY_CLASSES_ROOT, ext, REG_SZ, typeId, 0);
+    }
+  }
+}
 
 void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
 
 void CWinApp::SetDialogBkColor(COLORREF background, COLORREF text) {
   m_dialogBackground = background;
   m_dialogText = text;
+  if (m_hDialogBrush) ::DeleteObject(m_hDialogBrush);
+  m_hDialogBrush = ::CreateSolidBrush(background);
 }
 
 HCURSOR CWinApp::LoadCursor(UINT id) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
@@ -248,7 +282,7 @@ HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIcon(AfxGetResourceHandle(
 
 void CWinApp::OnFileNew() {
   if (m_templateList.IsEmpty()) {
-    AfxMessageBox(61700u);
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
     return;
   }
   OpenDocumentFile(nullptr);
@@ -271,30 +305,66 @@ void CWinApp::OnFileMRU(UINT id) {
   }
 }
 
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
+  constexpr UINT kByCommand = 0x0000, kByPosition = 0x0400, kString = 0x0000;
+  if (!ui->m_pMenu) return;
+  if (m_strRecentFiles[0].IsEmpty()) {
+    ui->Enable(FALSE);  // the item stays as a greyed place holder
+    return;
+  }
+  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) ui->m_pMenu->DeleteMenu(id, kByCommand);
+  UINT at = ui->m_nIndex;
+  for (int i = 0; i < FW_MRU_COUNT && !m_strRecentFiles[i].IsEmpty(); ++i) {
+    CString text;
+    text.Format("&%d %s", i + 1, static_cast<LPCSTR>(m_strRecentFiles[i]));
+    ui->m_pMenu->InsertMenu(at++, kByPosition | kString, ID_FILE_MRU_FILE1 + i, text);
+  }
+  // The loop over the menu goes on after the inserted items.
+  ui->m_nIndex = at - 1;
+  ui->m_nIndexMax = ui->m_pMenu->GetMenuItemCount();
+  ui->m_bEnableChanged = TRUE;
+}
+
 void CWinApp::OnAppExit() {
   if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
   CWinApp* app = AfxGetApp();
-  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::MessageBoxCall(HWND(0), text, "", type);
+  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::OptionalMessageBox(HWND(0), text, "", type);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
   CString text;
   text.LoadString(textId);
-  if (text.IsEmpty() && textId == 61700) text = "Kunde inte skapa ett tomt dokument";
+  if (text.IsEmpty() && textId == AFX_IDP_FAILED_TO_CREATE_DOC) text = "Kunde inte skapa ett tomt dokument";
   return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
 }
 
-int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show) {
+int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPCSTR cmdLine, int show) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
   AfxSetInstanceHandle(instance);
   app->m_hInstance = instance;
   app->m_hPrevInstance = prevInstance;
-  app->m_lpCmdLine = cmdLine;
+  app->m_strCmdLine = cmdLine;
+  app->m_lpCmdLine = app->m_strCmdLine.GetBuffer(app->m_strCmdLine.GetLength());
   app->m_nCmdShow = show;
+
+  // The program's name is its file's, without directory and extension; the
+  // application's name its title string, else the program's name.
+  char path[260] = {};
+  ::GetModuleFileName(instance, path, sizeof path);
+  CString exe = path;
+  exe = exe.Mid(exe.ReverseFind('\\') + 1);
+  if (exe.Find('.') >= 0) exe = exe.Left(exe.Find('.'));
+  app->m_strExeName = exe;
+  if (!app->m_pszExeName) app->m_pszExeName = app->m_strExeName;
+  if (!app->m_pszAppName) {
+    if (!app->m_strAppName.LoadString(AFX_IDS_APP_TITLE)) app->m_strAppName = exe;
+    app->m_pszAppName = app->m_strAppName;
+  }
+
   if (!prevInstance && !app->InitApplication()) return 0;
   // A start-up that fails ends at once; ExitInstance belongs to a run.
   if (!app->InitInstance()) {

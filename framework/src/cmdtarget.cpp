@@ -16,6 +16,10 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra) {
   for (const FW_MSGMAP* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr) {
     for (const FW_MSGMAP_ENTRY* e = map->entries; e->thunk; ++e) {
       if (e->message != 0x0111 || e->code != wanted || id < e->id || id > e->lastId) continue;
+      if (wanted == CN_COMMAND && extra) {
+        static_cast<FW_CMDHANDLERINFO*>(extra)->target = this;
+        return TRUE;
+      }
       e->thunk(this, static_cast<WPARAM>(id), 0, extra);
       return TRUE;
     }
@@ -45,7 +49,13 @@ void CCmdUI::SetCheck(int) {}
 void CCmdUI::SetRadio(BOOL on) { SetCheck(on ? 1 : 0); }
 void CCmdUI::SetText(LPCSTR) {}
 
-BOOL CCmdUI::DoUpdate(CCmdTarget* target) {
+BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
   m_bEnableChanged = FALSE;
-  return target->OnCmdMsg(m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), this);
+  if (target->OnCmdMsg(m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), this)) return TRUE;
+  // The system's own commands (0xF000 and up) are never disabled here.
+  if (disableIfNoHandler && !m_bEnableChanged && m_nID < 0xF000) {
+    FW_CMDHANDLERINFO info;
+    if (!target->OnCmdMsg(m_nID, CN_COMMAND, &info)) Enable(FALSE);
+  }
+  return FALSE;
 }

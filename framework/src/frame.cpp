@@ -1,5 +1,6 @@
 #include <framework/app.h>
 #include <framework/document.h>
+#include <framework/menu.h>
 
 #include "resources_internal.h"
 #include "user_api.h"
@@ -30,6 +31,12 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  // The framework's view class: double clicks, arrow cursor, window colour.
+  if (!cs.lpszClass) cs.lpszClass = AfxRegisterWndClass(0x0008, ::LoadCursor(0, IDC_ARROW), 5 + 1);
+  return CWnd::PreCreateWindow(cs);
+}
+
 int CView::OnCreate(CREATESTRUCT* cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
@@ -59,6 +66,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_INITMENUPOPUP()
   ON_WM_DROPFILES()
+  ON_MESSAGE(0x03E0, OnDDEInitiate)
+  ON_MESSAGE(0x03E8, OnDDEExecute)
+  ON_MESSAGE(0x03E1, OnDDETerminate)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
@@ -77,15 +87,29 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   CString full = title.c_str();
   int cut = full.Find('\n');
   CString windowTitle = cut >= 0 ? full.Left(cut) : full;
-  HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
-  LPCSTR cls = AfxRegisterWndClass(0x0003, ::LoadCursor(0, IDC_ARROW), 0, icon);
-  RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
-  if (!CreateEx(0, cls, windowTitle, style, rect.left, rect.top, CW_USEDEFAULT, CW_USEDEFAULT,
-                parent ? parent->m_hWnd : 0, 0, context))
+  LPCSTR cls = GetIconWndClass(style, resourceId);
+  HMENU menu = fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  if (!CreateEx(0, cls, windowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                CW_USEDEFAULT, parent ? parent->m_hWnd : 0, menu, context)) {
+    if (menu) fw::detail::OptionalDestroyMenu(menu);
     return FALSE;
+  }
   m_strTitle = windowTitle;
+  LoadAccelTable(MAKEINTRESOURCE(resourceId));
   if (!context) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
   return TRUE;
+}
+
+LPCSTR CFrameWnd::GetIconWndClass(DWORD, UINT resourceId) {
+  HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(0, IDC_ARROW),
+                             COLOR_WINDOW + 1, icon);
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCSTR name) {
+  if (m_hAccelTable) return FALSE;
+  m_hAccelTable = fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), name);
+  return m_hAccelTable != 0;
 }
 
 int CFrameWnd::OnCreate(CREATESTRUCT* cs) {
@@ -163,16 +187,23 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
   return app && app->OnCmdMsg(id, code, extra);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+  // Keys of the frame's accelerator table become its commands.
+  if (msg->message >= 0x0100 && msg->message <= 0x0108 && m_hAccelTable)
+    return fw::detail::OptionalTranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
+  return FALSE;
+}
 
 void CFrameWnd::OnClose() {
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   CWinApp* app = AfxGetApp();
+  HWND self = m_hWnd;
   if (app && app->m_pMainWnd == this) {
-    // The main window's end is the program's: every document closes.
+    // The main window's end is the program's: every document closes, and
+    // with it this frame (which is then deleted).
     app->CloseAllDocuments(FALSE);
-    if (!m_hWnd) return;
+    if (!::IsWindow(self)) return;
   } else if (doc) {
     doc->OnCloseDocument();
     return;
@@ -185,11 +216,115 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
   if (type != 1) RecalcLayout();  // not when minimised
 }
 
+namespace {
+
+constexpr UINT kMfByPosition = 0x0400, kMfGrayed = 0x0001, kMfChecked = 0x0008,
+               kMfString = 0x0000;
+
+// What an update handler asks of a menu item, done on the item itself.
+class CMenuItemCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    m_pMenu->EnableMenuItem(m_nIndex, kMfByPosition | (on ? 0 : kMfGrayed));
+  }
+  void SetCheck(int check) override {
+    m_pMenu->CheckMenuItem(m_nIndex, kMfByPosition | (check ? kMfChecked : 0));
+  }
+  void SetText(LPCSTR text) override {
+    // The item keeps its id and its enabled and checked state.
+    UINT state = m_pMenu->GetMenuState(m_nIndex, kMfByPosition) & (kMfGrayed | 0x0002 | kMfChecked);
+    m_pMenu->ModifyMenu(m_nIndex, kMfByPosition | kMfString | state, m_nID, text);
+  }
+};
+
+}  // namespace
+
 void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   CWnd::OnInitMenuPopup(popup, index, sysMenu);
+  if (sysMenu || !popup) return;
+  // Each command item asks the command route whether it is enabled,
+  // checked, and what it reads.
+  CMenuItemCmdUI state;
+  state.m_pMenu = popup;
+  state.m_hMenu = popup->m_hMenu;
+  state.m_nIndexMax = popup->GetMenuItemCount();
+  if (state.m_nIndexMax == static_cast<UINT>(-1)) return;
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    state.m_nID = popup->GetMenuItemID(static_cast<int>(state.m_nIndex));
+    if (state.m_nID == 0 || state.m_nID == 0xFFFF) continue;  // separator, popup
+    state.DoUpdate(this, m_bAutoMenuEnable);
+  }
 }
 
-void CFrameWnd::OnDropFiles(HANDLE drop) { CWnd::OnDropFiles(drop); }
+void CFrameWnd::OnDropFiles(HANDLE drop) {
+  // The first file dropped opens as the document.
+  char path[260] = {};
+  UINT n = fw::detail::OptionalDragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
+  fw::detail::OptionalDragFinish(drop);
+  SetActiveWindow();
+  CWinApp* app = AfxGetApp();
+  if (n && app) app->OpenDocumentFile(path);
+}
+
+namespace {
+constexpr UINT kDdeAck = 0x03E4, kDdeTerminate = 0x03E1;
+constexpr WORD kDdeAcknowledged = 0x8000;
+
+// The DDE service of the application: its program's name.
+CString ServiceName(const CWinApp* app) {
+  if (app->m_pszExeName) return app->m_pszExeName;
+  char path[260] = {};
+  ::GetModuleFileName(app->m_hInstance, path, sizeof path);
+  CString name = path;
+  name = name.Mid(name.ReverseFind('\\') + 1);
+  int dot = name.Find('.');
+  return dot >= 0 ? name.Left(dot) : name;
+}
+
+CString AtomName(ATOM atom) {
+  char name[256] = {};
+  ::GlobalGetAtomName(atom, name, sizeof name);
+  return name;
+}
+}  // namespace
+
+LRESULT CFrameWnd::OnDDEInitiate(WPARAM client, LPARAM atoms) {
+  CWinApp* app = AfxGetApp();
+  if (!app || app->m_pMainWnd != this || !app->IsShellOpenEnabled()) return 0;
+  CString service = ServiceName(app);
+  ATOM appAtom = LOWORD(atoms), topicAtom = HIWORD(atoms);
+  if (appAtom && AtomName(appAtom).CompareNoCase(service) != 0) return 0;
+  if (topicAtom && AtomName(topicAtom).CompareNoCase("system") != 0) return 0;
+  // The reply carries new atoms, which the client deletes.
+  ::SendMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
+                MAKELONG(::GlobalAddAtom(service), ::GlobalAddAtom("system")));
+  return 0;
+}
+
+LRESULT CFrameWnd::OnDDEExecute(WPARAM client, LPARAM commands) {
+  HGLOBAL block = HIWORD(commands);
+  CString text;
+  if (auto* p = static_cast<const char*>(::GlobalLock(block))) {
+    // The commands end at their terminator or at the block's end.
+    DWORD size = ::GlobalSize(block);
+    DWORD n = 0;
+    while (n < size && p[n]) ++n;
+    text = CString(p, static_cast<int>(n));
+    ::GlobalUnlock(block);
+  }
+  CWinApp* app = AfxGetApp();
+  BOOL done = app && app->OnDDECommand(text.GetBuffer(text.GetLength()));
+  text.ReleaseBuffer();
+  ::PostMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
+                MAKELONG(done ? kDdeAcknowledged : 0, block));
+  return 0;
+}
+
+LRESULT CFrameWnd::OnDDETerminate(WPARAM client, LPARAM) {
+  ::PostMessage(static_cast<HWND>(client), kDdeTerminate, m_hWnd, 0);
+  return 0;
+}
 
 void CFrameWnd::PostNcDestroy() {
   CWinApp* app = AfxGetApp();

@@ -6,6 +6,8 @@
 
 #include <win16.h>
 #include <win16/faults.h>
+#include <win16/module.h>
+#include <win16/shellapi.h>
 
 #include "session_fixture.h"
 
@@ -298,6 +300,105 @@ TEST_F(FileTest, ProfileHelpersAndTheRecentFileListUseTheNamedProfile) {
   EXPECT_EQ(again.m_strRecentFiles[1], "C:\\B.KGM");
   EXPECT_TRUE(again.m_strRecentFiles[2].IsEmpty());
   EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\WIN.INI").find("Recent"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class CShellApp : public CWinApp {
+ public:
+  void Enable() { EnableShellOpen(); }
+};
+class CShellDoc : public CDocument {
+  DECLARE_DYNCREATE(CShellDoc)
+};
+IMPLEMENT_DYNCREATE(CShellDoc, CDocument)
+
+std::string Value(const char* key) {
+  char buf[256] = {};
+  LONG size = sizeof buf;
+  if (RegQueryValue(HKEY_CLASSES_ROOT, key, buf, &size) != ERROR_SUCCESS) return "<none>";
+  return buf;
+}
+
+TEST_F(FileTest, RegistersTheDocumentTypeForTheShellsOpen) {
+  static const win16::ModuleDef def{"KGMAKER", nullptr, 0, nullptr, nullptr, nullptr, true};
+  CShellApp app;
+  app.m_hInstance = win16::kernel::RegisterModule(&def, "C:\\KINO\\KGMAKER.EXE");
+  auto* tmpl = new CSingleDocTemplate(2, RUNTIME_CLASS(CShellDoc), nullptr, nullptr);
+  tmpl->m_strDocStrings =
+      "\nMervo Kinoglyph\nMervo Kinoglyph Movie 2.0\nKinoglyph Movies (*.kgm)\n.kgm\n"
+      "KinoglyphMoviev2\nMervo Kinoglyph Movie 2.0";
+  app.AddDocTemplate(tmpl);
+
+  app.RegisterShellFileTypes();
+  EXPECT_EQ(Value("KinoglyphMoviev2"), "Mervo Kinoglyph Movie 2.0");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\command"), "C:\\KINO\\KGMAKER.EXE %1");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\ddeexec"), "<none>");
+  EXPECT_EQ(Value(".kgm"), "KinoglyphMoviev2");
+
+  app.Enable();
+  RegSetValue(HKEY_CLASSES_ROOT, ".kgm", REG_SZ, "OtherType", 0);
+  app.RegisterShellFileTypes();
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\command"), "C:\\KINO\\KGMAKER.EXE -e");
+  EXPECT_EQ(Value("KinoglyphMoviev2\\shell\\open\\ddeexec"), "[open(\"%1\")]");
+  EXPECT_EQ(Value(".kgm"), "OtherType");
+}
+
+}  // namespace
+
+namespace {
+
+class CNoteDoc : public CDocument {
+  DECLARE_DYNCREATE(CNoteDoc)
+ public:
+  CString text;
+  WORD count = 0;
+  int cleared = 0;
+  void DeleteContents() override {
+    ++cleared;
+    text.Empty();
+    count = 0;
+  }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring())
+      ar << text << count;
+    else
+      ar >> text >> count;
+  }
+};
+IMPLEMENT_DYNCREATE(CNoteDoc, CDocument)
+
+TEST_F(FileTest, DocumentsSaveAndOpenThroughTheirSerialize) {
+  CWinApp app;
+  CNoteDoc doc;
+  doc.m_bAutoDelete = FALSE;
+  doc.text = "Bildtext \xE5\xE4\xF6";
+  doc.count = 3;
+  doc.SetModifiedFlag();
+  ASSERT_TRUE(doc.OnSaveDocument("C:\\NOTE.DAT"));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(session.ReadFile("C:\\NOTE.DAT"), std::string("\x0C" "Bildtext \xE5\xE4\xF6" "\x03\x00", 15));
+
+  CNoteDoc other;
+  other.m_bAutoDelete = FALSE;
+  ASSERT_TRUE(other.OnOpenDocument("C:\\NOTE.DAT"));
+  EXPECT_EQ(other.text, "Bildtext \xE5\xE4\xF6");
+  EXPECT_EQ(other.count, 3);
+  EXPECT_FALSE(other.IsModified());
+  other.SetPathName("c:\\note.dat");
+  EXPECT_EQ(other.GetPathName(), "C:\\NOTE.DAT");
+  EXPECT_EQ(other.GetTitle(), "NOTE.DAT");
+  EXPECT_EQ(app.m_strRecentFiles[0], "C:\\NOTE.DAT");
+
+  // A file that ends early is reported and leaves an empty document.
+  session.WriteFile("C:\\SHORT.DAT", std::string("\x0C" "Bild", 5));
+  int before = other.cleared;
+  EXPECT_FALSE(other.OnOpenDocument("C:\\SHORT.DAT"));
+  EXPECT_GT(other.cleared, before);
+  EXPECT_TRUE(other.text.IsEmpty());
+  EXPECT_FALSE(other.OnOpenDocument("C:\\NONE.DAT"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <framework/app.h>
+#include <framework/dialog.h>
 
 namespace {
 
@@ -291,6 +292,80 @@ TEST(App, KeepsFourRecentFilesNewestFirst) {
 
   EXPECT_TRUE(app.OnIdle(0));
   EXPECT_FALSE(app.OnIdle(1));
+}
+
+}  // namespace
+
+namespace {
+
+class CTestDialog : public CDialog {
+ public:
+  CTestDialog() : CDialog(1555u) {}
+  std::string log;
+  BOOL OnInitDialog() override {
+    log += "init;";
+    CDialog::OnInitDialog();
+    return FALSE;  // this dialog sets the focus itself
+  }
+  void OnOK() override { log += "ok;"; }
+  void OnHelp() { log += "help;"; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestDialog, CDialog)
+  ON_COMMAND(2000, OnHelp)
+END_MESSAGE_MAP()
+
+TEST(Dialog, InitOkAndCommandsReachTheDerivedDialog) {
+  CTestDialog dlg;
+  EXPECT_EQ(dlg.m_nIDHelp, 1555u);
+  const HWND fake = 0x2345;  // a handle bound without a window behind it
+  ASSERT_TRUE(dlg.Attach(fake));
+  EXPECT_FALSE(FrameworkDlgProc(fake, 0x0110, 0, 0));  // WM_INITDIALOG
+  EXPECT_FALSE(FrameworkDlgProc(fake, 0x0113, 0, 0));  // anything else: USER's default
+  dlg.WindowProc(kWmCommand, IDOK, 0);
+  dlg.WindowProc(kWmCommand, 2000, 0);
+  dlg.WindowProc(kWmCommand, IDCANCEL, 0);  // the base's OnCancel ends the dialog
+  EXPECT_EQ(dlg.log, "init;ok;help;");
+  dlg.Detach();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CmdUI, ItemsWithoutAnyHandlerAreDisabledWhenAsked) {
+  CDerivedWnd wnd;
+  CTestCmdUI withCommand;
+  withCommand.m_nID = 101;  // update handler: it decides
+  EXPECT_TRUE(withCommand.DoUpdate(&wnd, TRUE));
+  EXPECT_EQ(withCommand.enabled, FALSE);
+
+  CTestCmdUI commandOnly;
+  commandOnly.m_nID = 300;  // a notification entry is no command handler
+  EXPECT_FALSE(commandOnly.DoUpdate(&wnd, TRUE));
+  EXPECT_EQ(commandOnly.enabled, FALSE);
+
+  wnd.log.clear();
+  CTestCmdUI handled;
+  handled.m_nID = 101;
+  FW_CMDHANDLERINFO info;
+  EXPECT_TRUE(wnd.OnCmdMsg(100, CN_COMMAND, &info));  // a query runs nothing
+  EXPECT_EQ(info.target, &wnd);
+  EXPECT_EQ(wnd.log, "");
+
+  CBaseWnd base;
+  CTestCmdUI play;
+  play.m_nID = 100;  // a command handler but no update handler: left alone
+  EXPECT_FALSE(play.DoUpdate(&base, TRUE));
+  EXPECT_EQ(play.enabled, -1);
+  CTestCmdUI system;
+  system.m_nID = 0xF060;  // the system's close
+  EXPECT_FALSE(system.DoUpdate(&base, TRUE));
+  EXPECT_EQ(system.enabled, -1);
+  CTestCmdUI unknown;
+  unknown.m_nID = 4711;
+  EXPECT_FALSE(unknown.DoUpdate(&base, FALSE));
+  EXPECT_EQ(unknown.enabled, -1);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <framework/app.h>
 
-#if __has_include(<win16/resource.h>)
 #include <win16.h>
 
 #include "../../platform/kernel/tests/testres/testres.h"
@@ -46,4 +45,3 @@ TEST_F(StringTableTest, FormatsPlaceHoldersOfAStringResource) {
 }
 
 }  // namespace
-#endif

@@ -181,14 +181,17 @@ std::array<BYTE, kSoundFormatRecordSize> WriteSoundFormatRecord(const SoundForma
   return b;
 }
 
+std::vector<BYTE> WriteInfoSubRecord(WORD tag, const void* data, DWORD length) {
+  std::vector<BYTE> out(size_t{6} + length);
+  PutU16(&out[0], tag);
+  PutU32(&out[2], length);
+  if (length) std::memcpy(&out[6], data, length);
+  return out;
+}
+
 namespace {
-void PutSubRecord(std::vector<BYTE>& out, WORD tag, const void* data, DWORD length) {
-  BYTE head[6];
-  PutU16(head, tag);
-  PutU32(head + 2, length);
-  out.insert(out.end(), head, head + 6);
-  auto p = static_cast<const BYTE*>(data);
-  out.insert(out.end(), p, p + length);
+void Append(std::vector<BYTE>& out, const std::vector<BYTE>& more) {
+  out.insert(out.end(), more.begin(), more.end());
 }
 
 // Texts keep their NUL, and are cut to what the reader accepts.
@@ -204,45 +207,58 @@ size_t InfoRecordSize(const MovieInfoRecord& info) {
 std::vector<BYTE> WriteInfoRecord(const MovieInfoRecord& info) {
   std::vector<BYTE> out;
   std::string author = Limited(info.author), company = Limited(info.company);
-  PutSubRecord(out, INFO_AUTHOR, author.c_str(), static_cast<DWORD>(author.size() + 1));
-  PutSubRecord(out, INFO_COMPANY, company.c_str(), static_cast<DWORD>(company.size() + 1));
+  Append(out, WriteInfoSubRecord(INFO_AUTHOR, author.c_str(), static_cast<DWORD>(author.size() + 1)));
+  Append(out, WriteInfoSubRecord(INFO_COMPANY, company.c_str(), static_cast<DWORD>(company.size() + 1)));
   BYTE shown[2];
   PutU16(shown, info.captionsShown);
-  PutSubRecord(out, INFO_CAPTIONS_SHOWN, shown, 2);
-  PutSubRecord(out, INFO_END, nullptr, 0);
+  Append(out, WriteInfoSubRecord(INFO_CAPTIONS_SHOWN, shown, 2));
+  Append(out, WriteInfoSubRecord(INFO_END, nullptr, 0));
   return out;
 }
 
-std::optional<MovieInfoRecord> ReadInfoRecord(std::span<const BYTE> bytes) {
+std::optional<MovieInfoRecord> ReadInfoRecord(uint64_t available, const InfoByteSource& read) {
   MovieInfoRecord info;
-  size_t at = 0;
+  uint64_t at = 0;
+  std::vector<BYTE> data;
   for (;;) {
-    if (bytes.size() - at < 6) return std::nullopt;
-    WORD tag = GetU16(&bytes[at]);
-    DWORD length = GetU32(&bytes[at + 2]);
+    BYTE head[6];
+    if (available - at < 6 || !read(at, head, 6)) return std::nullopt;
+    WORD tag = GetU16(head);
+    DWORD length = GetU32(head + 2);
     at += 6;
     if (tag == INFO_END) return info;
-    // Every sub-record must lie within the data, whatever its tag.
-    if (length > bytes.size() - at) return std::nullopt;
-    const char* data = reinterpret_cast<const char*>(&bytes[at]);
+    // Every sub-record must lie within the file, whatever its tag.
+    if (length > available - at) return std::nullopt;
     switch (tag) {
       case INFO_AUTHOR:
       case INFO_COMPANY: {
         if (length > kMaxInfoText) return std::nullopt;
-        std::string text(data, strnlen(data, length));
-        (tag == INFO_AUTHOR ? info.author : info.company) = text;
+        data.resize(length);
+        if (length && !read(at, data.data(), length)) return std::nullopt;
+        const char* text = reinterpret_cast<const char*>(data.data());
+        (tag == INFO_AUTHOR ? info.author : info.company) = std::string(text, strnlen(text, length));
         break;
       }
-      case INFO_CAPTIONS_SHOWN:
+      case INFO_CAPTIONS_SHOWN: {
         if (length > 2) return std::nullopt;
-        info.captionsShown = length == 2 ? GetU16(&bytes[at]) : length == 1 ? bytes[at] : 0;
+        BYTE shown[2] = {};
+        if (length && !read(at, shown, length)) return std::nullopt;
+        info.captionsShown = GetU16(shown);
         break;
+      }
       default:
         if (length == 0) return std::nullopt;
         break;
     }
     at += length;
   }
+}
+
+std::optional<MovieInfoRecord> ReadInfoRecord(std::span<const BYTE> bytes) {
+  return ReadInfoRecord(bytes.size(), [bytes](uint64_t at, BYTE* out, size_t n) {
+    std::memcpy(out, bytes.data() + at, n);
+    return true;
+  });
 }
 
 PlayerTrailerRecord MakeTrailerRecord(const char* tag, DWORD offset, DWORD length) {
@@ -276,6 +292,18 @@ std::optional<size_t> FindTag(std::span<const BYTE> tail, const char* tag) {
                         [](BYTE a, char b) { return a == static_cast<BYTE>(b); });
   if (it == tail.end()) return std::nullopt;
   return static_cast<size_t>(it - tail.begin());
+}
+
+std::vector<size_t> FindTags(std::span<const BYTE> tail, const char* tag) {
+  std::vector<size_t> found;
+  size_t from = 0;
+  while (from < tail.size()) {
+    auto at = FindTag(tail.subspan(from), tag);
+    if (!at) break;
+    found.push_back(from + *at);
+    from += *at + 1;
+  }
+  return found;
 }
 
 }  // namespace kg::movie

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -162,14 +163,21 @@ struct MovieInfoRecord {
   bool operator==(const MovieInfoRecord&) const = default;
 };
 
+// One sub-record: u16 tag, u32 length, the data.
+std::vector<BYTE> WriteInfoSubRecord(WORD tag, const void* data, DWORD length);
 // Writes tags 1, 2, 3 and 0 in that order; its size is the author's and
 // the company's lengths in characters + 28.
 std::vector<BYTE> WriteInfoRecord(const MovieInfoRecord& info);
 size_t InfoRecordSize(const MovieInfoRecord& info);
-// Reads the sub-records from bytes, which run to the end of the file (so a
-// skipped tag may not reach past them). nullopt for a bad record: an author
-// or company over 32,767 bytes, a captions value over 2 bytes, an unknown
-// tag of length 0 or one that ends past the data, or a missing end tag.
+// Fills out with n bytes found at position at of the record; false when
+// they cannot be read.
+using InfoByteSource = std::function<bool(uint64_t at, BYTE* out, size_t n)>;
+// Reads the sub-records of a record that has available bytes up to the end
+// of its file (so a skipped tag may not reach past them), pulling only the
+// bytes it keeps. nullopt for a bad record: an author or company over
+// 32,767 bytes, a captions value over 2 bytes, an unknown tag of length 0
+// or one that ends past the end, or a missing end tag.
+std::optional<MovieInfoRecord> ReadInfoRecord(uint64_t available, const InfoByteSource& read);
 std::optional<MovieInfoRecord> ReadInfoRecord(std::span<const BYTE> bytes);
 
 struct PlayerTrailerRecord {
@@ -184,5 +192,7 @@ std::array<BYTE, kTrailerRecordSize> WriteTrailerRecord(const PlayerTrailerRecor
 PlayerTrailerRecord ReadTrailerRecord(std::span<const BYTE, kTrailerRecordSize> bytes);
 // Index of the first occurrence of the 8-byte tag in tail, or nullopt.
 std::optional<size_t> FindTag(std::span<const BYTE> tail, const char* tag);
+// Every occurrence, first to last; overlapping ones too.
+std::vector<size_t> FindTags(std::span<const BYTE> tail, const char* tag);
 
 }  // namespace kg::movie

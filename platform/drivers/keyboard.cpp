@@ -50,7 +50,7 @@ int KeyboardEnable(FARPROC eventProc, BYTE*) {
 void KeyboardDisable() { K().eventProc = FARPROC(); }
 
 void KeyboardInput(BYTE vkey, BYTE scan, bool up) {
-  if (!K().eventProc) EnableOEMLayer();
+  if (!K().eventProc) GetDesktopWindow();  // USER enables the drivers as it starts
   DWORD flags = up ? KEYEVENTF_KEYUP : 0;
   if (K().eventProc) KeyEventProc(K().eventProc)(vkey, scan, flags, 0);
   else keybd_event(vkey, scan, flags, 0);

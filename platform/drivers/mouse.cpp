@@ -47,7 +47,7 @@ int MouseEnable(FARPROC eventProc) {
 void MouseDisable() { M().eventProc = FARPROC(); }
 
 void MouseInput(int x, int y, DWORD buttons) {
-  if (!M().eventProc) EnableOEMLayer();
+  if (!M().eventProc) GetDesktopWindow();  // USER enables the drivers as it starts
   // Absolute coordinates span 0..65535 over the screen.
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   x = x < 0 ? 0 : x >= w ? w - 1 : x;

@@ -64,6 +64,12 @@ bool TakeDialogAnswer(DialogAnswer* answer);
 // Width of a text in the system font.
 int SystemTextWidth(const std::string& s);
 
+// The exports behind DrawText, GrayString and DrawFocusRect.
+int DrawTextImpl(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
+BOOL GrayStringImpl(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int count, int x, int y,
+                    int cx, int cy);
+void DrawFocusRectImpl(HDC hdc, LPCRECT rect);
+
 // Mnemonics: the character after '&' of a text, upper-cased, or 0.
 char MnemonicOf(const std::string& text);
 

@@ -1,6 +1,6 @@
 // USER.EXE's table of exports, in ordinal order.
 #include "user_internal.h"
-#include "win16/dialogs.h"
+#include "dialogs_internal.h"
 #include "win16/module.h"
 
 namespace win16::user {
@@ -75,6 +75,8 @@ const ExportDef kExports[] = {
     Export(78, "INFLATERECT", &::InflateRect),
     Export(79, "INTERSECTRECT", &::IntersectRect),
     Export(80, "UNIONRECT", &::UnionRect),
+    Export(84, "DRAWICON", &::DrawIcon),
+    Export(85, "DRAWTEXT", &DrawTextImpl),
     Export(87, "DIALOGBOX", &::DialogBox),
     Export(88, "ENDDIALOG", &::EndDialog),
     Export(89, "CREATEDIALOG", &::CreateDialog),
@@ -155,12 +157,14 @@ const ExportDef kExports[] = {
     Export(169, "GETCARETBLINKTIME", &::GetCaretBlinkTime),
     Export(173, "LOADCURSOR", &::LoadCursor),
     Export(174, "LOADICON", &::LoadIcon),
+    Export(175, "LOADBITMAP", &::LoadBitmap),
     Export(177, "LOADACCELERATORS", &::LoadAccelerators),
     Export(178, "TRANSLATEACCELERATOR", &::TranslateAccelerator),
     Export(179, "GETSYSTEMMETRICS", &::GetSystemMetrics),
     Export(180, "GETSYSCOLOR", &::GetSysColor),
     Export(181, "SETSYSCOLORS", &::SetSysColors),
     Export(183, "GETCARETPOS", &::GetCaretPos),
+    Export(185, "GRAYSTRING", &GrayStringImpl),
     Export(190, "GETUPDATERECT", &::GetUpdateRect),
     Export(191, "CHILDWINDOWFROMPOINT", &::ChildWindowFromPoint),
     Export(192, "INSENDMESSAGE", &::InSendMessage),
@@ -208,6 +212,7 @@ const ExportDef kExports[] = {
     Export(299, "MOUSE_EVENT", &::mouse_event),
     Export(308, "DEFDLGPROC", &::DefDlgProc),
     Export(358, "ISMENU", &::IsMenu),
+    Export(359, "GETDCEX", &::GetDCEx),
     Export(410, "INSERTMENU", &::InsertMenu),
     Export(411, "APPENDMENU", &::AppendMenu),
     Export(412, "REMOVEMENU", &::RemoveMenu),
@@ -217,6 +222,7 @@ const ExportDef kExports[] = {
     Export(416, "TRACKPOPUPMENU", &::TrackPopupMenu),
     Export(452, "CREATEWINDOWEX", &::CreateWindowEx),
     Export(454, "ADJUSTWINDOWRECTEX", &::AdjustWindowRectEx),
+    Export(466, "DRAWFOCUSRECT", &DrawFocusRectImpl),
 };
 
 const ResourceTable kNoResources{nullptr, 0};

@@ -1,5 +1,5 @@
 // Menus: the handle table, building and editing menus, item state, menu
-// resources, the system menu and accelerators.
+// resources and the system menu.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -13,8 +13,6 @@ namespace {
 struct Menus {
   std::map<HMENU, Menu> table;
   HMENU next = 0x2000;
-  std::map<HACCEL, std::vector<AcceleratorEntry>> accels;
-  HACCEL nextAccel = 0x3000;
 };
 
 Menus& M() {
@@ -331,48 +329,4 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   }
   if (!w->sysMenu || !IsMenu(w->sysMenu)) w->sysMenu = StandardSystemMenu(hwnd);
   return w->sysMenu;
-}
-
-HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
-  HRSRC r = FindResource(instance, name, RT_ACCELERATOR);
-  if (!r) return 0;
-  HGLOBAL g = LoadResource(instance, r);
-  if (!g) return 0;
-  const BYTE* p = static_cast<const BYTE*>(LockResource(g));
-  std::optional<std::vector<AcceleratorEntry>> table;
-  if (p) table = ParseAcceleratorTable(std::span<const BYTE>(p, SizeofResource(instance, r)));
-  GlobalUnlock(g);
-  FreeResource(g);
-  if (!table) return 0;
-  Menus& m = M();
-  HACCEL h = m.nextAccel;
-  m.nextAccel = static_cast<HACCEL>(h + 2);
-  m.accels[h] = std::move(*table);
-  return h;
-}
-
-int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg) {
-  if (!msg || !IsWindow(hwnd)) return 0;
-  auto it = M().accels.find(accel);
-  if (it == M().accels.end()) return 0;
-  UINT m = msg->message;
-  bool keyMsg = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
-  bool charMsg = m == WM_CHAR || m == WM_SYSCHAR;
-  if (!keyMsg && !charMsg) return 0;
-  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  bool alt = (msg->lParam & (1L << 29)) != 0;
-  for (const AcceleratorEntry& e : it->second) {
-    bool virt = (e.flags & FVIRTKEY) != 0;
-    if (virt != keyMsg || e.key != msg->wParam) continue;
-    if (virt && (shift != ((e.flags & FSHIFT) != 0) || ctrl != ((e.flags & FCONTROL) != 0))) continue;
-    if (alt != ((e.flags & FALT) != 0)) continue;
-    // A command whose menu item is greyed is not carried out.
-    if (HMENU bar = GetMenu(hwnd)) {
-      UINT state = GetMenuState(bar, e.command, MF_BYCOMMAND);
-      if (state != 0xFFFF && (state & (MF_GRAYED | MF_DISABLED))) return 1;
-    }
-    SendMessage(hwnd, WM_COMMAND, e.command, MAKELPARAM(0, 1));
-    return 1;
-  }
-  return 0;
 }

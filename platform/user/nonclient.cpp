@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "user_internal.h"
+#include "win16/gdi.h"
 
 namespace win16::user {
 namespace {
@@ -13,6 +14,8 @@ MenuBarHandler& MenuHandler() {
 }
 
 bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+}  // namespace
 
 // Border thickness of a window of these styles.
 void Border(DWORD style, DWORD exStyle, int* bx, int* by) {
@@ -29,6 +32,8 @@ void Border(DWORD style, DWORD exStyle, int* bx, int* by) {
     *bx = *by = 0;
   }
 }
+
+namespace {
 
 
 }  // namespace
@@ -392,8 +397,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
       return TRUE;
-    case WM_CTLCOLOR:
-      return 0;
+    case WM_CTLCOLOR: {
+      // Controls draw in the window colours; scroll bars in their own.
+      HDC hdc = static_cast<HDC>(wParam);
+      if (HIWORD(lParam) == CTLCOLOR_SCROLLBAR) {
+        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+        return SysColorBrush(COLOR_SCROLLBAR);
+      }
+      SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+      return SysColorBrush(COLOR_WINDOW);
+    }
     default:
       return 0;
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "user_internal.h"
+#include "win16/gdi.h"
+#include "win16/gdiview.h"
 
 namespace win16::user {
 namespace {
@@ -70,6 +72,19 @@ Wnd* FindPaint(Wnd* w, HTASK task, HWND filter) {
     if (Wnd* d = FindPaint(c, task, filter)) return d;
   }
   return nullptr;
+}
+
+void ToGdi(const Region& r, HRGN rgn) {
+  SetRectRgn(rgn, 0, 0, 0, 0);
+  for (const RECT& rc : r.Rects()) {
+    HRGN piece = CreateRectRgn(rc.left, rc.top, rc.right, rc.bottom);
+    CombineRgn(rgn, rgn, piece, RGN_OR);
+    DeleteObject(piece);
+  }
+}
+
+int RegionType(const Region& r) {
+  return r.Empty() ? NULLREGION : r.IsRect() ? SIMPLEREGION : COMPLEXREGION;
 }
 
 }  // namespace
@@ -173,14 +188,17 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
     return TRUE;
   }
   Region area;
-  if (rect) {
+  if (region) {
+    area = RegionFromGdi(region);
+    area.Offset(w->client.left, w->client.top);
+    area.Intersect(w->client);
+  } else if (rect) {
     RECT r = *rect;
     OffsetRect(&r, w->client.left, w->client.top);
     area = Region(Intersection(r, w->client));
   } else {
     area = Region((flags & RDW_FRAME) ? w->rect : w->client);
   }
-  (void)region;  // a region limits nothing yet beyond its window
   bool all = (flags & RDW_ALLCHILDREN) != 0, none = (flags & RDW_NOCHILDREN) != 0;
   if (flags & RDW_INVALIDATE) {
     if (ReallyVisible(w) || !IsDesktop(w)) Invalidate(w, area, (flags & RDW_ERASE) != 0, all, none);
@@ -191,7 +209,7 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
   if (flags & RDW_VALIDATE) {
     Region c = area;
     c.Offset(-w->client.left, -w->client.top);
-    ValidateWindow(w, rect ? &c : nullptr);
+    ValidateWindow(w, (rect || region) ? &c : nullptr);
     if (flags & RDW_NOFRAME) w->frameDirty = false;
     if (!none && (all || !(w->style & WS_CLIPCHILDREN)))
       ForEachDescendant(w, [&](Wnd* d) {
@@ -207,8 +225,7 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
 }
 
 void InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
-  InvalidateRect(hwnd, nullptr, erase);
-  (void)region;
+  RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
 void ValidateRect(HWND hwnd, LPCRECT rect) {
@@ -222,7 +239,10 @@ void ValidateRect(HWND hwnd, LPCRECT rect) {
   ValidateWindow(w, &r);
 }
 
-void ValidateRgn(HWND hwnd, HRGN) { ValidateRect(hwnd, nullptr); }
+void ValidateRgn(HWND hwnd, HRGN region) {
+  if (!region) ValidateRect(hwnd, nullptr);
+  else RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE);
+}
 
 void UpdateWindow(HWND hwnd) {
   Wnd* w = W(hwnd);
@@ -246,12 +266,13 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   return !RectEmpty(box);
 }
 
-int GetUpdateRgn(HWND hwnd, HRGN, BOOL erase) {
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
   Wnd* w = W(hwnd);
-  if (!w) return 0;
+  if (!w) return ERROR;
   if (erase && w->erase) EraseNow(w);
-  if (!(w = W(hwnd))) return 0;
-  return w->update.Empty() ? 1 : w->update.IsRect() ? 2 : 3;
+  if (!(w = W(hwnd))) return ERROR;
+  if (region) ToGdi(w->update, region);
+  return RegionType(w->update);
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
@@ -272,15 +293,29 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   return hdc;
 }
 
+// The pixels move with ScrollDC; what it uncovers becomes invalid.
 void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT scroll, LPCRECT clip) {
   Wnd* w = W(hwnd);
   if (!w) return;
   RECT area = scroll ? *scroll : MakeRect(0, 0, Width(w->client), Height(w->client));
   if (clip) area = Intersection(area, *clip);
-  // The pixels are drawn again rather than copied: the area is invalid.
-  w->update.Offset(dx, dy);
-  w->update.Union(area);
-  w->erase = true;
+  // Pending updates inside the area move with the pixels.
+  Region moved = w->update;
+  moved.Intersect(area);
+  w->update.Subtract(area);
+  moved.Offset(dx, dy);
+  moved.Intersect(area);
+  w->update.Union(moved);
+  HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+  if (HDC hdc = GetDC(hwnd)) {
+    ScrollDC(hdc, dx, dy, scroll, clip, uncovered, nullptr);
+    ReleaseDC(hwnd, hdc);
+  }
+  Region bare = RegionFromGdi(uncovered);
+  DeleteObject(uncovered);
+  if (!ReallyVisible(w)) bare = Region(area);
+  w->update.Union(bare);
+  if (!bare.Empty()) w->erase = true;
   if (!scroll) {
     for (HWND h : w->children)
       if (Wnd* c = W(h)) {
@@ -288,5 +323,6 @@ void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT scroll, LPCRECT clip) {
         OffsetRect(&c->client, dx, dy);
         MoveDescendants(c, dx, dy);
       }
+    UpdateOwnDCs();
   }
 }

@@ -40,6 +40,8 @@ class Region {
 };
 
 bool RectEmpty(const RECT& r);
+// A GDI region as a rectangle set.
+Region RegionFromGdi(HRGN rgn);
 RECT Intersection(const RECT& a, const RECT& b);
 RECT MakeRect(int l, int t, int r, int b);
 bool InRect(const RECT& r, POINT p);
@@ -89,6 +91,7 @@ struct Wnd {
   bool destroying = false;
   HDC ownDC = 0;
   HWND lastActivePopup = 0;
+  bool bitsSaved = false;  // CS_SAVEBITS: the screen under it is kept by the display
   // The dialog manager's, a standard control's and the menus' own records.
   std::shared_ptr<void> control;
   std::shared_ptr<void> scrollBars;
@@ -126,6 +129,7 @@ struct HardwareEvent {
   DWORD keyData; // keys: repeat count, scan code, context bits
   DWORD time;
   LONG extra;
+  DWORD serial = 0;  // set as it enters the queue
 };
 
 struct State {
@@ -187,6 +191,7 @@ void PostHardwareEvent(const HardwareEvent& e);
 POINT CursorPos();
 WORD MouseKeyFlags();
 void ResetInput();
+void EnableDrivers();
 
 // Focus and activation.
 void Activate(Wnd* w, int how);
@@ -208,10 +213,16 @@ Region VisibleRegion(Wnd* w, bool client, bool clipChildren, bool clipSiblings);
 LRESULT EraseBackground(Wnd* w, HDC hdc);
 void DrawTrackFrame(const RECT& screen);
 void PaintDesktop();
+// Copies screen pixels into dest from where they lie dx, dy back.
+void CopyScreenBits(const Region& dest, int dx, int dy);
 // A DC for the window: its client (or whole window) origin, the visible
 // region limited to clip (screen coordinates) when given.
 HDC AcquireDC(Wnd* w, bool window, const Region* clip);
 void UpdateOwnDCs();
+// A brush for a class background: COLOR_x + 1 means that system colour.
+HBRUSH BrushFor(HBRUSH brush, bool* temporary);
+// A brush of a system colour that stays while the colour does.
+HBRUSH SysColorBrush(int index);
 
 // Exports that callers reach through their patchable entries.
 void InvalidateRectImpl(HWND hwnd, LPCRECT rect, BOOL erase);
@@ -222,6 +233,7 @@ void MessageBeepImpl(UINT type);
 void RepaintScreenImpl();
 
 // Non-client area.
+void Border(DWORD style, DWORD exStyle, int* bx, int* by);
 RECT CalcClientRect(DWORD style, DWORD exStyle, bool menu, const RECT& window);
 LRESULT HitTest(Wnd* w, POINT screen);
 void TrackMoveSize(Wnd* w, int hit, POINT start);

@@ -88,6 +88,9 @@ Wnd* Desktop() {
   w->rect = w->client = MakeRect(0, 0, s.screenWidth, s.screenHeight);
   w->proc = cls->proc;
   s.desktop = w->handle;
+  w->update.Union(MakeRect(0, 0, s.screenWidth, s.screenHeight));
+  PaintDesktop();
+  EnableDrivers();
   return w;
 }
 
@@ -382,6 +385,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!(w = W(hwnd))) return TRUE;
   SendDestroy(w);
   FinalDestroy(hwnd);
+  UpdateOwnDCs();
   return TRUE;
 }
 
@@ -451,6 +455,7 @@ HWND SetParent(HWND child, HWND parent) {
   OffsetRect(&w->rect, dx, dy);
   OffsetRect(&w->client, dx, dy);
   MoveDescendants(w, dx, dy);
+  UpdateOwnDCs();
   if (visible) ShowWindow(child, SW_SHOWNA);
   return old == S().desktop ? 0 : old;
 }

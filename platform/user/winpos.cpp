@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "user_internal.h"
+#include "win16/display.h"
 
 using namespace win16::user;
 
@@ -59,6 +60,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   Region before = ScreenArea(w);
   RECT oldRect = w->rect;
   RECT oldClient = w->client;
+  // What is on the screen of the window and valid may move with it.
+  Region valid;
+  if (wasVisible && !(flags & SWP_NOCOPYBITS) && !w->frameDirty) {
+    valid = VisibleRegion(w, false, false, true);
+    auto dropInvalid = [&](Wnd* c) {
+      Region u = c->update;
+      u.Offset(c->client.left, c->client.top);
+      valid.Subtract(u);
+      if (c->frameDirty) valid.Subtract(c->rect);
+    };
+    dropInvalid(w);
+    ForEachDescendant(w, dropInvalid);
+  }
 
   POINT po = ParentOrigin(w);
   RECT nr = oldRect;
@@ -74,7 +88,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!moved) flags |= SWP_NOMOVE;
   if (!sized) flags |= SWP_NOSIZE;
 
-  bool zChanged = false;
+  Region uncovered;
   if (!(flags & SWP_NOZORDER)) {
     HWND after = wp.hwndInsertAfter;
     if (IsTopLevel(w)) {
@@ -83,6 +97,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     Wnd* p = W(w->parent);
     std::vector<HWND> order = p->children;
+    auto visibleAbove = [&] {
+      std::vector<HWND> above;
+      for (HWND h : p->children) {
+        if (h == hwnd) break;
+        if (Wnd* o = W(h); o && (o->style & WS_VISIBLE)) above.push_back(h);
+      }
+      return above;
+    };
+    std::vector<HWND> aboveBefore = visibleAbove();
     LinkWindow(w, p, after);
     // Owned windows stay above their owner.
     if (IsTopLevel(w) && (after == HWND_TOP || after == HWND_TOPMOST)) {
@@ -91,7 +114,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (Wnd* o = W(*it); o && o->owner == hwnd) owned.push_back(*it);
       for (HWND o : owned) LinkWindow(W(o), p, HWND_TOP);
     }
-    zChanged = order != p->children;
+
+    // What covered the window and now lies below it shows the window there.
+    std::vector<HWND> aboveAfter = visibleAbove();
+    for (HWND h : aboveBefore)
+      if (std::find(aboveAfter.begin(), aboveAfter.end(), h) == aboveAfter.end())
+        uncovered.Union(Intersection(W(h)->rect, oldRect));
   }
 
   bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;
@@ -115,19 +143,53 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   bool nowVisible = ReallyVisible(w);
+  UpdateOwnDCs();
+
+  // A CS_SAVEBITS window keeps the pixels beneath it while nothing else
+  // changes; hiding it puts them back instead of repainting.
+  bool restored = false;
+  bool screenChanged = moved || sized || !uncovered.Empty() || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+  if (screenChanged) {
+    for (auto& [h, other] : s.windows)
+      if (other->bitsSaved && (other.get() != w || moved || sized)) {
+        other->bitsSaved = false;
+        DisplaySaveScreenBitmap(nullptr, SSB_DISCARD);
+      }
+  }
+  if ((flags & SWP_HIDEWINDOW) && w->bitsSaved) {
+    w->bitsSaved = false;
+    restored = DisplaySaveScreenBitmap(nullptr, SSB_RESTORE) != 0;
+  }
+  if ((flags & SWP_SHOWWINDOW) && IsTopLevel(w) && (w->cls->style & CS_SAVEBITS) && nowVisible)
+    w->bitsSaved = DisplaySaveScreenBitmap(&w->rect, SSB_SAVE) != 0;
+
+  Region copied;
+  if (nowVisible && moved && !sized && !frameChanged && !valid.Empty() && !(flags & SWP_NOREDRAW)) {
+    int dx = w->rect.left - oldRect.left, dy = w->rect.top - oldRect.top;
+    copied = valid;
+    copied.Offset(dx, dy);
+    copied.Intersect(VisibleRegion(w, false, false, true));
+    CopyScreenBits(copied, dx, dy);
+  }
 
   if (!(flags & SWP_NOREDRAW)) {
     Region after = ScreenArea(w);
     Region exposed = before;
     exposed.Subtract(after);
-    if (!exposed.Empty()) InvalidateScreenArea(W(w->parent), exposed, w);
+    if (!exposed.Empty() && !restored) InvalidateScreenArea(W(w->parent), exposed, w);
     if (nowVisible) {
       bool clientSizeChanged = Width(w->client) != Width(oldClient) ||
                                Height(w->client) != Height(oldClient);
       UINT cs = w->cls->style;
-      if (!wasVisible || moved || zChanged ||
-          (clientSizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW)))) {
+      if (!copied.Empty()) {
+        Region rest(w->rect);
+        rest.Subtract(copied);
+        if (!rest.Empty()) InvalidateScreenArea(w, rest, nullptr);
+      } else if (!wasVisible || moved ||
+                 (clientSizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW)))) {
         InvalidateWindow(w, true, true, true);
+      } else if (!uncovered.Empty() && !sized && !frameChanged) {
+        InvalidateScreenArea(w, uncovered, nullptr);
       } else if (sized || frameChanged) {
         InvalidateWindow(w, true, false, false);
         if (clientSizeChanged) {
@@ -213,11 +275,19 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         int fx = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : 0;
         int fy = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CYFRAME) : 0;
         Wnd* p = W(w->parent);
-        int pw = Width(p->client), ph = Height(p->client);
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = POINT{static_cast<int16_t>(Width(p->client) + 2 * fx),
+                              static_cast<int16_t>(Height(p->client) + 2 * fy)};
+        mmi.ptMaxPosition = POINT{static_cast<int16_t>(-fx), static_cast<int16_t>(-fy)};
+        mmi.ptMinTrackSize = POINT{static_cast<int16_t>(GetSystemMetrics(SM_CXMINTRACK)),
+                                   static_cast<int16_t>(GetSystemMetrics(SM_CYMINTRACK))};
+        mmi.ptMaxTrackSize = mmi.ptMaxSize;
+        Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!(w = W(hwnd))) return wasVisible;
         if (!wasVisible) Send(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!W(hwnd)) return wasVisible;
-        SetWindowPos(hwnd, HWND_TOP, -fx, -fy, pw + 2 * fx, ph + 2 * fy,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        SetWindowPos(hwnd, HWND_TOP, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                     mmi.ptMaxSize.y, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
         return wasVisible;
       }
       activate = true;

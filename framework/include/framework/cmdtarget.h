@@ -119,12 +119,18 @@ LRESULT MessageThunk(CCmdTarget* t, WPARAM w, LPARAM l, void*) {
   {(UINT)(message), 0, 0, 0, &::fw::detail::MessageThunk<&ThisClass::memberFxn>},
 #define ON_REGISTERED_MESSAGE(messageVar, memberFxn) ON_MESSAGE(messageVar, memberFxn)
 
+// Filled in by a handler query instead of running the handler.
+struct FW_CMDHANDLERINFO {
+  CCmdTarget* target = nullptr;
+};
+
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:
   // Finds and runs the handler of a command (code CN_COMMAND or a control
   // notification) or of an update request (CN_UPDATE_COMMAND_UI, extra =
-  // the CCmdUI). FALSE when this target has none.
+  // the CCmdUI). FALSE when this target has none. A command with an extra
+  // argument (an FW_CMDHANDLERINFO) only asks whether a handler exists.
   virtual BOOL OnCmdMsg(UINT id, int code, void* extra);
 
   // The wait cursor, for long operations.
@@ -150,8 +156,10 @@ class CCmdUI {
   virtual void SetRadio(BOOL on = TRUE);
   virtual void SetText(LPCSTR text);
 
-  // Asks target for an update handler; TRUE when one ran.
-  BOOL DoUpdate(CCmdTarget* target);
+  // Asks target for an update handler; TRUE when one ran. Without one, the
+  // item is disabled when disableIfNoHandler is set and no command handler
+  // exists either.
+  BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler = FALSE);
 
   UINT m_nID = 0;
   UINT m_nIndex = 0;      // menu position

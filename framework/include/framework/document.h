@@ -99,6 +99,7 @@ class CView : public CWnd {
   void OnPaint();
 
  protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PostNcDestroy() override;
   LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -124,6 +125,9 @@ class CFrameWnd : public CWnd {
   void SetActiveView(CView* view, BOOL notify = TRUE);
   virtual CDocument* GetActiveDocument();
   CWnd* CreateView(CCreateContext* context, UINT id = 0xE900);
+  // A window class of the framework with the program's icon resource id.
+  LPCSTR GetIconWndClass(DWORD style, UINT resourceId);
+  BOOL LoadAccelTable(LPCSTR name);
   // Sends the initial update to the views and shows the frame.
   void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
@@ -136,6 +140,10 @@ class CFrameWnd : public CWnd {
   void OnSize(UINT type, int cx, int cy);
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
   void OnDropFiles(HANDLE drop);
+  // The shell's open through DDE, for the application's main window.
+  LRESULT OnDDEInitiate(WPARAM client, LPARAM atoms);
+  LRESULT OnDDEExecute(WPARAM client, LPARAM commands);
+  LRESULT OnDDETerminate(WPARAM client, LPARAM);
 
   UINT m_nIDHelp = 0;
   BOOL m_bAutoMenuEnable = TRUE;

@@ -557,8 +557,6 @@ void DrawMenuBar(HWND hwnd);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                     LPCRECT noDismiss);
-HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
-int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
 
 // ---- Message boxes --------------------------------------------------------------------
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -1,0 +1,173 @@
+// CKGMovieFile: the movie container as an object. It remembers its path
+// (CEFile) and opens the file only for each operation, caches the header,
+// description, directory, last sound format and info record, answers the
+// questions the program asks about a movie and writes the parts back.
+// A movie inside a standalone player program starts at the offset its
+// trailer gives; every offset of the header and directory counts from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <foundation/efile.h>
+#include <framework/cstring.h>
+#include <win16.h>
+
+#include "movie_format.h"
+#include "foundation/image.h"
+
+class CKGMovieFile : public CEFile {
+ public:
+  using MovieHeader = kg::movie::MovieHeader;
+  using DirectoryEntry = kg::movie::DirectoryEntry;
+  using SoundFormatRecord = kg::movie::SoundFormatRecord;
+  using DescriptionBlock = std::array<BYTE, kg::movie::kDescriptionBlockSize>;
+
+  // Tag of the trailer record of module 3, the one that follows the movie
+  // inside a standalone program.
+  static constexpr char kModule3Tag[] = "TB2RPdll";
+
+  explicit CKGMovieFile(LPCSTR path = nullptr, BOOL temporary = FALSE);
+  ~CKGMovieFile();
+
+  // A new 560-byte empty movie, then Load; a temporary file when the
+  // object has no path.
+  BOOL CreateEmpty();
+  // Reads header, description, directory, sound format and info record.
+  // FALSE, with nothing raised, for a file that is no readable movie or is
+  // damaged; the file is left closed.
+  BOOL Load();
+  BOOL IsLoaded() const { return m_loaded; }
+
+  // ---- Checks and the standalone trailer; they never raise but say FALSE.
+  BOOL IsMovieFile(BOOL atFileStart);
+  BOOL IsReadableVersion(BOOL atFileStart);
+  // The movie start S: 0, or the offset of the movie's trailer record.
+  // A trailer that leads to no movie header raises KGERR_BAD_FILE.
+  DWORD GetStartOffset();
+  BOOL HasTrailerTag(LPCSTR tag);
+  // File position of the tag's first occurrence in the last 2,048 bytes;
+  // KGERR_PACKED_MODULE_MISSING when it is not there.
+  DWORD FindTrailerTag(LPCSTR tag);
+  // The first record of the tag whose piece lies inside the file.
+  void ReadTrailerRecord(LPCSTR tag, DWORD& offset, DWORD& length);
+  // At the current position, which is left after the record.
+  void WriteTrailerRecord(LPCSTR tag, DWORD offset, DWORD length);
+  DWORD GetMovieSize();
+
+  // ---- Readers of the parts; each restores the file as it found it.
+  // Damaged or missing data raises KGERR_BAD_FILE.
+  void ReadHeader(MovieHeader& header);
+  void ReadDescriptionBlock(DescriptionBlock& block);
+  // Checked: whole entries, at most 65,535 bytes, every entry inside the
+  // file, unique item ids.
+  void ReadDirectory(std::vector<DirectoryEntry>& directory);
+  void ReadSoundFormat(DWORD offset);
+  void ReadInfoRecord(DWORD offset);
+  // TRUE when the preview picture took the image.
+  BOOL LoadPicture(DWORD offset, DWORD size);
+  BOOL LoadPreviewPicture();
+  CEImage& GetPictureImage() { return m_preview; }
+
+  // ---- Writers.
+  // The cached header at S, and the cached directory at S + its offset
+  // (the header's directory size follows the directory).
+  void WriteHeader();
+  void WriteDirectory();
+  // The 520-byte description block at S + 40.
+  void WriteDescription(LPCSTR text);
+  // With size: only the byte size the info record would take. Without:
+  // writes it at the current position, which is then restored.
+  void WriteInfo(DWORD* size = nullptr);
+  // One sub-record at the current position, left after it.
+  void WriteInfoTag(WORD tag, const void* data, DWORD length);
+  void SetAuthor(LPCSTR text);
+  void SetCompany(LPCSTR text);
+  void SetCaptionsShown(WORD value) { m_captionsShown = value; }
+
+  // ---- The cache the editors work on; they keep it in step with the file.
+  MovieHeader& GetHeader() { return m_header; }
+  std::vector<DirectoryEntry>& GetDirectory() { return m_directory; }
+  // Takes a new directory; the header's size follows it.
+  void SetDirectory(std::vector<DirectoryEntry> directory);
+  const SoundFormatRecord& GetSoundFormat() const { return m_soundFormat; }
+  // The sound conversion's handle for compression type 1-3 (0 = none);
+  // other types have none.
+  DWORD GetConversionHandle(WORD type) const { return type >= 1 && type <= 3 ? m_conversion[type - 1] : 0; }
+  void SetConversionHandle(WORD type, DWORD handle) {
+    if (type >= 1 && type <= 3) m_conversion[type - 1] = handle;
+  }
+
+  // ---- Queries; each loads first, and answers 0, FALSE or empty when the
+  // movie cannot be loaded.
+  BOOL HasSound();
+  BOOL HasPicture();
+  BOOL HasDeletedSound();
+  BOOL HasDeletedPicture();
+  // The movie's playing time in ms; the file's byte length stays
+  // CFile::GetLength.
+  DWORD GetLength();
+  DWORD GetLatestEndTime();
+  DWORD GetPictureBytes();
+  DWORD GetSoundBytes();
+  WORD GetSampleRate();
+  WORD GetSampleBits();
+  WORD GetChannels();
+  WORD GetCompressionType();
+  WORD GetDisplayWidth();
+  WORD GetDisplayHeight();
+  WORD GetCaptionsShown();
+  static int GetSizeFactor(WORD type);
+  LONG EstimateRecompressedSize(WORD type);
+
+  // ---- Display texts (Swedish, from the string table). Each replaces
+  // text and swallows every exception.
+  void GetDescription(CString& text);
+  void GetAuthor(CString& text);
+  void GetCompany(CString& text);
+  void GetContentText(CString& text);
+  void FormatDuration(LONG hundredths, CString& text);
+  void GetDisplaySizeText(CString& text);
+  void FormatByteCount(LONG count, CString& text);
+  void FormatPictureBytes(CString& text);
+  void FormatSoundBytes(CString& text);
+  void FormatRecompressedSize(WORD type, CString& text);
+  void FormatSampleRate(WORD rate, CString& text);
+  void FormatSampleBits(WORD bits, CString& text);
+  void FormatChannels(WORD channels, CString& text);
+  void FormatCompressionName(WORD type, CString& text, BOOL withMaker);
+  void FormatFileTime(CString& text);
+
+ private:
+  BOOL EnsureLoaded();
+  // Reads or writes exactly n bytes at a file position; data outside the
+  // file raises KGERR_BAD_FILE.
+  void ReadExact(uint64_t position, void* buffer, DWORD n);
+  void WriteAt(uint64_t position, const void* buffer, DWORD n);
+  void ReadHeaderAt(DWORD start, MovieHeader& header);
+  void ReadDirectoryAt(DWORD start, const MovieHeader& header, std::vector<DirectoryEntry>& dir);
+  void ReadSoundFormatAt(DWORD start, DWORD offset);
+  void ReadInfoRecordAt(DWORD start, DWORD offset);
+  std::vector<BYTE> ReadTail();
+  // Positions of the tag's records (8 bytes before each occurrence) in the
+  // last 2,048 bytes, first to last.
+  std::vector<DWORD> TrailerRecordPositions(LPCSTR tag);
+  DWORD SumSizes(std::initializer_list<WORD> types);
+  BOOL HasType(std::initializer_list<WORD> types);
+
+  CString m_magicV1 = kg::movie::kMagicV1;
+  CString m_magicV2 = kg::movie::kMagicV2;
+  CString m_magicQwix = kg::movie::kMagicQwix;
+  CString m_trailerTag = kg::movie::kMovieTrailerTag;
+  BOOL m_loaded = FALSE;
+  MovieHeader m_header;
+  std::vector<DirectoryEntry> m_directory;
+  CString m_description;
+  CString m_author;
+  CString m_company;
+  SoundFormatRecord m_soundFormat;
+  WORD m_captionsShown = 0;
+  CEImage m_preview;
+  DWORD m_conversion[3] = {0, 0, 0};
+};
