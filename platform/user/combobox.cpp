@@ -88,16 +88,10 @@ void Drop(HWND combo, bool show, bool accept) {
   Notify(combo, CBN_CLOSEUP);
 }
 
+// The list tells the combo box of the change (LBN_SELCHANGE).
 void Step(HWND combo, WPARAM key) {
   ComboState* c = Data(combo);
-  int before = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
   SendMessage(c->list, WM_KEYDOWN, key, 0);
-  if (!(c = Data(combo))) return;
-  int after = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
-  if (after != before) {
-    ShowSelection(combo);
-    Notify(combo, CBN_SELCHANGE);
-  }
 }
 
 void Layout(HWND combo, int width, int height) {
@@ -331,12 +325,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CHAR:
       if (!c->edit) {
-        int before = static_cast<int>(ToList(hwnd, LB_GETCURSEL, 0, 0));
         SendMessage(c->list, WM_CHAR, wParam, lParam);
-        if ((c = Data(hwnd)) && static_cast<int>(ToList(hwnd, LB_GETCURSEL, 0, 0)) != before) {
-          ShowSelection(hwnd);
-          Notify(hwnd, CBN_SELCHANGE);
-        }
         return 0;
       }
       return SendMessage(c->edit, WM_CHAR, wParam, lParam);

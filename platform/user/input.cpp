@@ -119,6 +119,18 @@ bool PrepareMouse(const HardwareEvent& e) {
       in.headWnd = 0;
       return true;
     }
+    // A window that lets the press through (a group box) hands it on.
+    while (hit == HTTRANSPARENT) {
+      Wnd* below = WindowBelowAt(w, e.pt);
+      if (!below) break;
+      w = below;
+      h = w->handle;
+      hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
+      if (!W(h)) {
+        in.headWnd = 0;
+        return true;
+      }
+    }
     in.headWnd = h;
     in.headHit = hit;
     if (IsButtonDown(e.message)) {

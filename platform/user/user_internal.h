@@ -250,6 +250,8 @@ WndClass* FindClass(LPCSTR name, HINSTANCE instance);
 void EnsureControlClasses();
 void DestroyTaskWindows(HTASK task);
 Wnd* WindowAt(POINT p);
+// The window under w at p when w lets a press through.
+Wnd* WindowBelowAt(Wnd* w, POINT p);
 
 // Cursors.
 HCURSOR ArrowCursor();

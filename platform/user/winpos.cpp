@@ -412,6 +412,24 @@ Wnd* WindowAt(POINT p) {
   }
   return d;
 }
+
+// The window under w at p, for a press w lets through (HTTRANSPARENT):
+// a sibling further down the z-order, else the parent.
+Wnd* WindowBelowAt(Wnd* w, POINT p) {
+  Wnd* parent = W(w->parent);
+  if (!parent) return nullptr;
+  auto& kids = parent->children;
+  auto it = std::find(kids.begin(), kids.end(), w->handle);
+  if (it == kids.end()) return nullptr;
+  for (++it; it != kids.end(); ++it) {
+    Wnd* c = W(*it);
+    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p)) continue;
+    if (c->style & WS_DISABLED) return parent;
+    if (!(c->style & WS_MINIMIZE) && InRect(c->client, p)) return DeepestAt(c, p);
+    return c;
+  }
+  return IsDesktop(parent) ? nullptr : parent;
+}
 }  // namespace win16::user
 
 HWND WindowFromPoint(POINT point) {

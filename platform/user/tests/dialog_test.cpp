@@ -207,6 +207,19 @@ TEST_F(DialogTest, TheScriptAnswersADialogAndFocusGivesTheDefaultBorder) {
   EXPECT_EQ(win16::user::PendingDialogAnswers(), 0u);
 }
 
+TEST_F(DialogTest, AClickOnARadioButtonInsideAGroupBoxReachesTheButton) {
+  Open(EveryControl(), &EveryControlProc);
+  ASSERT_NE(dlg, 0);
+  ClickOn(Item(103), 4);
+  EXPECT_EQ(GetFocus(), Item(103));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 103), 1u);
+  ClickOn(Item(104), 4);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 103), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 104), 1u);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 BOOL EndAtOnceProc(HWND dlg, UINT msg, WPARAM, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     SetWindowLong(dlg, DWL_USER, static_cast<LONG>(lParam));
