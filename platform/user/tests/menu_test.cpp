@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialog_test_util.h"
+#include "win16/display.h"
 
 using namespace usertest;
 using namespace dlgtest;
@@ -209,6 +210,25 @@ TEST_F(MenuTest, TrackPopupMenuPostsTheChosenCommand) {
   EXPECT_EQ(got[1], (MenuMsg{WM_INITMENUPOPUP, g_popup, 0, 0}));
   EXPECT_EQ(got[got.size() - 2], (MenuMsg{WM_MENUSELECT, 0, 0xFFFF, 0}));
   EXPECT_EQ(got.back(), (MenuMsg{WM_COMMAND, 101, 0, 0}));
+}
+
+TEST_F(MenuTest, APopupMenuRestoresThePixelsUnderIt) {
+  HWND w = StartOwner();
+  ASSERT_NE(w, 0);
+  auto grab = [] {
+    std::vector<COLORREF> px;
+    for (int y = 100; y < 140; y += 3)
+      for (int x = 100; x < 160; x += 3) px.push_back(win16::display::ReadPixel(x, y));
+    return px;
+  };
+  std::vector<COLORREF> before = grab();
+  PostMessage(w, WM_USER, 0, 0);
+  win16::kernel::RunUntilIdle();
+  std::vector<COLORREF> during = grab();
+  Key(VK_ESCAPE);
+  EXPECT_NE(during, before);  // the popup covered them
+  EXPECT_EQ(grab(), before);
+  EXPECT_EQ(Without(WM_ENTERIDLE).back(), (MenuMsg{WM_MENUSELECT, 0, 0xFFFF, 0}));
 }
 
 }  // namespace
