@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <win16.h>
+#include <win16/module.h>
 
 #include "session_fixture.h"
 
@@ -322,6 +323,71 @@ TEST_F(WindowTest, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
   // The failed creation is the answer to WM_CREATE: no window.
   EXPECT_FALSE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, 0, 0));
   EXPECT_EQ(wnd.m_hWnd, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CStartApp : public CWinApp {
+ public:
+  std::string log;
+  BOOL startOk = TRUE;
+  BOOL InitApplication() override {
+    log += "application;";
+    return TRUE;
+  }
+  BOOL InitInstance() override {
+    log += "instance;";
+    if (m_lpCmdLine[0]) m_lpCmdLine[0] = '/';  // start-up edits its command line in place
+    if (startOk) PostQuitMessage(5);
+    return startOk;
+  }
+  int ExitInstance() override {
+    log += "exit;";
+    return CWinApp::ExitInstance();
+  }
+};
+
+TEST_F(WindowTest, WinMainRunsStartUpTheLoopAndTheExit) {
+  static const win16::ModuleDef def{"KGMAKER", nullptr, 0, nullptr, nullptr, nullptr, true};
+  HINSTANCE instance = win16::kernel::RegisterModule(&def, "C:\\KINO\\KGMAKER.EXE");
+  {
+    CStartApp app;
+    EXPECT_EQ(AfxWinMain(instance, 0, "-E film.kgm", SW_SHOWNORMAL), 5);
+    EXPECT_EQ(app.log, "application;instance;exit;");
+    EXPECT_STREQ(app.m_lpCmdLine, "/E film.kgm");
+    EXPECT_STREQ(app.m_pszExeName, "KGMAKER");
+    EXPECT_STREQ(app.m_pszAppName, "KGMAKER");  // no title string in this module
+    EXPECT_EQ(AfxGetInstanceHandle(), instance);
+  }
+  {
+    // A second instance skips InitApplication; a failed start ends at once.
+    CStartApp app;
+    app.startOk = FALSE;
+    EXPECT_EQ(AfxWinMain(instance, instance, "", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(app.log, "instance;");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, SetWindowPosTakesTheTopmostPlaces) {
+  std::string log;
+  CLogWnd a(&log), b(&log);
+  LPCSTR cls = AfxRegisterWndClass(0);
+  ASSERT_TRUE(a.CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0));
+  ASSERT_TRUE(b.CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0));
+  a.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  EXPECT_TRUE(a.GetExStyle() & WS_EX_TOPMOST);
+  a.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  EXPECT_FALSE(a.GetExStyle() & WS_EX_TOPMOST);
+  a.SetWindowPos(&b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // a goes behind b
+  EXPECT_EQ(GetWindow(b.m_hWnd, GW_HWNDNEXT), a.m_hWnd);
+  a.DestroyWindow();
+  b.DestroyWindow();
 }
 
 }  // namespace

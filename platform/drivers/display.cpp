@@ -121,7 +121,7 @@ WORD DrvSaveScreenBitmap(const RECT* r, WORD command) {
       if (b.Empty()) return 0;
       Surface s(b.right - b.left, b.bottom - b.top, d.screen.format);
       for (int32_t y = b.top; y < b.bottom; ++y)
-        std::memcpy(s.Row(y - b.top), d.screen.Row(y) + b.left, size_t(s.width) * 4);
+        std::memcpy(s.Row8(y - b.top), d.screen.Row8(y) + size_t(b.left) * s.PixelBytes(), s.Stride());
       d.saved = std::move(s);
       d.savedBox = b;
       return 1;
@@ -130,7 +130,8 @@ WORD DrvSaveScreenBitmap(const RECT* r, WORD command) {
       if (!d.saved) return 0;
       const Box& b = d.savedBox;
       for (int32_t y = b.top; y < b.bottom; ++y)
-        std::memcpy(d.screen.Row(y) + b.left, d.saved->Row(y - b.top), size_t(d.saved->width) * 4);
+        std::memcpy(d.screen.Row8(y) + size_t(b.left) * d.saved->PixelBytes(), d.saved->Row8(y - b.top),
+                    d.saved->Stride());
       d.saved.reset();
       return 1;
     }
@@ -199,13 +200,13 @@ Config Current() { return gdi::D().config; }
 COLORREF ReadPixel(int x, int y) {
   gdi::Surface& s = gdi::D().screen;
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return CLR_INVALID;
-  return gdi::RgbOfPhysical(s.format, s.Row(y)[x]);
+  return gdi::RgbOfPhysical(s.format, s.Get(x, y));
 }
 
 DWORD ReadPhysical(int x, int y) {
   gdi::Surface& s = gdi::D().screen;
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
-  return s.Row(y)[x];
+  return s.Get(x, y);
 }
 
 void MoveCursor(int x, int y) {

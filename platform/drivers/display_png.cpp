@@ -30,9 +30,8 @@ void OverlayCursor(std::vector<BYTE>& rgb, int width, int height) {
 std::vector<BYTE> RgbOf(const Surface& s) {
   std::vector<BYTE> rgb(size_t(s.width) * size_t(s.height) * 3);
   for (int32_t y = 0; y < s.height; ++y) {
-    const uint32_t* row = s.Row(y);
     for (int32_t x = 0; x < s.width; ++x) {
-      COLORREF c = RgbOfPhysical(s.format, row[x]);
+      COLORREF c = RgbOfPhysical(s.format, s.Get(x, y));
       BYTE* p = &rgb[(size_t(y) * size_t(s.width) + size_t(x)) * 3];
       p[0] = GetRValue(c);
       p[1] = GetGValue(c);

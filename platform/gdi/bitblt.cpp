@@ -50,7 +50,6 @@ Surface Resample(const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t
   };
   for (int32_t jj = win.top; jj < win.bottom; ++jj) {
     int32_t j = mirrorY ? dh - 1 - jj : jj;
-    uint32_t* o = out.Row(jj - win.top);
     int32_t y0, y1;
     inside(fy[size_t(j)], ly[size_t(j)], sy, src.height, &y0, &y1);
     for (int32_t ii = win.left; ii < win.right; ++ii) {
@@ -60,16 +59,15 @@ Surface Resample(const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t
       uint32_t v = 0;
       bool firstPix = true;
       for (int32_t y = y0; y <= y1; ++y) {
-        const uint32_t* row = src.Row(sy + y);
         for (int32_t x = x0; x <= x1; ++x) {
-          uint32_t p = row[sx + x];
+          uint32_t p = src.Get(sx + x, sy + y);
           v = firstPix ? p : Combine(mode, v, p);
           firstPix = false;
           if (mode == COLORONCOLOR) break;
         }
         if (mode == COLORONCOLOR) break;
       }
-      o[ii - win.left] = v;
+      out.Set(ii - win.left, jj - win.top, v);
     }
   }
   return out;

@@ -7,7 +7,9 @@
 namespace win16::gdi {
 namespace {
 
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+// Windows 3.1 kept a bitmap's bits in one global block, at most 16 MB
+// less 64 KB.
+constexpr int64_t kMaxBitsBytes = 0x00FF0000;
 
 bool Supported(int planes, int bits) {
   return (planes == 1 && (bits == 1 || bits == 4 || bits == 8 || bits == 24)) || (planes == 4 && bits == 1);
@@ -19,7 +21,7 @@ HBITMAP NewBitmap(int w, int h, int planes, int bits) {
     w = h = 1;
     planes = bits = 1;
   }
-  if (int64_t(w) * h > kMaxPixels) return 0;
+  if (int64_t((int64_t(w) * bits + 15) / 16 * 2) * h * planes > kMaxBitsBytes) return 0;
   auto bm = std::make_unique<BitmapObj>();
   bm->type = ObjectType::Bitmap;
   bm->planes = planes;
@@ -57,30 +59,31 @@ std::vector<BYTE> DeviceBits(const BitmapObj& bm) {
   const int wb = WidthBytes(s.width, bm.bitsPixel);
   std::vector<BYTE> out(size_t(wb) * size_t(bm.planes) * size_t(s.height), 0);
   for (int32_t y = 0; y < s.height; ++y) {
-    const uint32_t* row = s.Row(y);
+    auto row = [&](int32_t x) { return s.Get(x, y); };
     BYTE* o = out.data() + size_t(y) * size_t(wb) * size_t(bm.planes);
     if (bm.planes == 4) {
       for (int p = 0; p < 4; ++p)
         for (int32_t x = 0; x < s.width; ++x)
-          if ((row[x] >> p) & 1) o[p * wb + x / 8] |= BYTE(0x80 >> (x % 8));
+          if ((row(x) >> p) & 1) o[p * wb + x / 8] |= BYTE(0x80 >> (x % 8));
       continue;
     }
     switch (bm.bitsPixel) {
       case 1:
         for (int32_t x = 0; x < s.width; ++x)
-          if (row[x] & 1) o[x / 8] |= BYTE(0x80 >> (x % 8));
+          if (row(x) & 1) o[x / 8] |= BYTE(0x80 >> (x % 8));
         break;
       case 4:
-        for (int32_t x = 0; x < s.width; ++x) o[x / 2] |= BYTE((row[x] & 15) << (x % 2 ? 0 : 4));
+        for (int32_t x = 0; x < s.width; ++x) o[x / 2] |= BYTE((row(x) & 15) << (x % 2 ? 0 : 4));
         break;
       case 8:
-        for (int32_t x = 0; x < s.width; ++x) o[x] = BYTE(row[x]);
+        std::memcpy(o, s.Row8(y), size_t(s.width));
         break;
       case 24:
         for (int32_t x = 0; x < s.width; ++x) {
-          o[3 * x] = BYTE(row[x]);
-          o[3 * x + 1] = BYTE(row[x] >> 8);
-          o[3 * x + 2] = BYTE(row[x] >> 16);
+          uint32_t v = s.Row32(y)[x];
+          o[3 * x] = BYTE(v);
+          o[3 * x + 1] = BYTE(v >> 8);
+          o[3 * x + 2] = BYTE(v >> 16);
         }
         break;
     }
@@ -95,28 +98,28 @@ void SetDeviceBits(BitmapObj& bm, const BYTE* bits, size_t count) {
   for (int32_t y = 0; y < s.height; ++y) {
     if ((size_t(y) + 1) * rowBytes > count) break;
     const BYTE* in = bits + size_t(y) * rowBytes;
-    uint32_t* row = s.Row(y);
+    auto set = [&](int32_t x, uint32_t v) { s.Set(x, y, v); };
     if (bm.planes == 4) {
       for (int32_t x = 0; x < s.width; ++x) {
         uint32_t v = 0;
         for (int p = 0; p < 4; ++p) v |= uint32_t((in[size_t(p) * wb + size_t(x / 8)] >> (7 - x % 8)) & 1) << p;
-        row[x] = v;
+        set(x, v);
       }
       continue;
     }
     switch (bm.bitsPixel) {
       case 1:
-        for (int32_t x = 0; x < s.width; ++x) row[x] = (in[x / 8] >> (7 - x % 8)) & 1;
+        for (int32_t x = 0; x < s.width; ++x) set(x, (in[x / 8] >> (7 - x % 8)) & 1);
         break;
       case 4:
-        for (int32_t x = 0; x < s.width; ++x) row[x] = (in[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+        for (int32_t x = 0; x < s.width; ++x) set(x, (in[x / 2] >> (x % 2 ? 0 : 4)) & 15);
         break;
       case 8:
-        for (int32_t x = 0; x < s.width; ++x) row[x] = in[x];
+        std::memcpy(s.Row8(y), in, size_t(s.width));
         break;
       case 24:
         for (int32_t x = 0; x < s.width; ++x)
-          row[x] = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
+          set(x, uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16);
         break;
     }
   }

@@ -74,7 +74,7 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
   out->firstRow = top;
   out->endRow = top + scans;
   for (int32_t r = 0; r < scans; ++r) {
-    uint32_t* row = out->surf.Row(top + r);
+    const int32_t y = top + r;
     const uint32_t* in = idx.data() + size_t(r) * size_t(d.width);
     for (int32_t x = 0; x < d.width; ++x) {
       uint32_t v = in[x];
@@ -82,9 +82,9 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
         auto it = cache.find(v);
         if (it == cache.end())
           it = cache.emplace(v, PhysicalColorFor(f, pal, PALETTERGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v)))).first;
-        row[x] = it->second;
+        out->surf.Set(x, y, it->second);
       } else {
-        row[x] = v < map.size() ? map[v] : 0;
+        out->surf.Set(x, y, v < map.size() ? map[v] : 0);
       }
     }
   }
@@ -215,7 +215,7 @@ int SetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const void* bits
     if (d.height < 0) y = r;
     if (y < 0 || y >= bm->surf.height) continue;
     int32_t w = std::min(px.surf.width, bm->surf.width);
-    std::memcpy(bm->surf.Row(y), px.surf.Row(r), size_t(w) * 4);
+    std::memcpy(bm->surf.Row8(y), px.surf.Row8(r), size_t(w) * px.surf.PixelBytes());
   }
   return px.endRow - px.firstRow;
 }
@@ -316,11 +316,11 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   BYTE* o = static_cast<BYTE*>(bits);
   UINT done = 0;
   for (UINT scan = start; scan < start + lines && int32_t(scan) < s.height; ++scan, ++done) {
-    const uint32_t* row = s.Row(s.height - 1 - int32_t(scan));
+    const int32_t y = s.height - 1 - int32_t(scan);
     BYTE* out = o + size_t(done) * rb;
     std::memset(out, 0, rb);
     for (int32_t x = 0; x < s.width; ++x) {
-      uint32_t v = value(row[x]);
+      uint32_t v = value(s.Get(x, y));
       switch (bc) {
         case 1: if (v & 1) out[x / 8] |= BYTE(0x80 >> (x % 8)); break;
         case 4: out[x / 2] |= BYTE((v & 15) << (x % 2 ? 0 : 4)); break;

@@ -85,7 +85,7 @@ Pattern RealizeBrush(DcObj& dc, HBRUSH h) {
       uint32_t fg = PhysicalColor(dc, dc.s.textColor), bg = PhysicalColor(dc, dc.s.bkColor);
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-          uint32_t v = s.Row(y % s.height)[x % s.width];
+          uint32_t v = s.Get(x % s.width, y % s.height);
           uint32_t out;
           if (s.format == f)
             out = v;
@@ -140,6 +140,133 @@ BlitSource MakeSource(DcObj& dst, DcObj& src) {
   return s;
 }
 
+namespace {
+
+bool IsSolid(const Pattern& p) {
+  return std::all_of(p.px.begin(), p.px.end(), [&](uint32_t v) { return v == p.px[0]; });
+}
+
+// Scratch rows of converted source pixels, kept between calls.
+std::vector<uint32_t>& Scratch(size_t n) {
+  thread_local std::vector<uint32_t> row;
+  if (row.size() < n) row.resize(n);
+  return row;
+}
+
+// Rectangle r spans whole rows of s: its rows lie back to back.
+bool WholeRows(const Surface& s, const Box& r) { return r.left == 0 && r.right == s.width; }
+
+template <class T>
+void FillBlock(Surface& dst, const Box& r, uint32_t v) {
+  const size_t w = size_t(r.right - r.left);
+  auto fill = [&](T* p, size_t n) {
+    if constexpr (sizeof(T) == 1)
+      std::memset(p, int(v & 0xFF), n);
+    else
+      std::fill_n(p, n, v);
+  };
+  if (WholeRows(dst, r)) {
+    fill(dst.RowOf<T>(r.top) + r.left, w * size_t(r.bottom - r.top));
+    return;
+  }
+  for (int32_t y = r.top; y < r.bottom; ++y) fill(dst.RowOf<T>(y) + r.left, w);
+}
+
+template <class T>
+void CopyBlock(Surface& dst, const Box& r, const Surface& src, int32_t dx, int32_t dy) {
+  const size_t w = size_t(r.right - r.left);
+  if (WholeRows(dst, r) && WholeRows(src, Box{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy})) {
+    std::memcpy(dst.RowOf<T>(r.top), src.RowOf<T>(r.top + dy), w * sizeof(T) * size_t(r.bottom - r.top));
+    return;
+  }
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    std::memcpy(dst.RowOf<T>(y) + r.left, src.RowOf<T>(y + dy) + r.left + dx, w * sizeof(T));
+}
+
+// Source pixels of row y, columns [x, x + w) of the destination, converted
+// into destination values.
+void ConvertRow(const BlitSource& src, int32_t x, int32_t y, int32_t w, uint32_t* out) {
+  const Surface& ss = *src.surf;
+  const int32_t sx = x + src.dx, sy = y + src.dy;
+  if (ss.Wide()) {
+    const uint32_t* s = ss.Row32(sy) + sx;
+    for (int32_t i = 0; i < w; ++i) out[i] = ConvertPixel(src, s[i]);
+  } else {
+    const uint8_t* s = ss.Row8(sy) + sx;
+    for (int32_t i = 0; i < w; ++i) out[i] = ConvertPixel(src, s[i]);
+  }
+}
+
+// One row: d = op(pattern, source, d) & mask. The pattern row repeats every
+// 8 pixels starting at phase.
+template <class T, class S, class Op>
+void RowOp(T* d, const S* s, const uint32_t* prow, int32_t phase, int32_t w, uint32_t mask, Op op) {
+  if (!prow) {
+    for (int32_t x = 0; x < w; ++x) d[x] = T(op(0u, s ? uint32_t(s[x]) : 0u, uint32_t(d[x])) & mask);
+    return;
+  }
+  for (int32_t x = 0; x < w; ++x)
+    d[x] = T(op(prow[(phase + x) & 7], s ? uint32_t(s[x]) : 0u, uint32_t(d[x])) & mask);
+}
+
+template <class T, class S>
+void RowRop(uint8_t rop, T* d, const S* s, const uint32_t* prow, int32_t phase, int32_t w, uint32_t mask) {
+  switch (rop) {
+    case 0xCC: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t) { return sv; }); break;
+    case 0xF0: RowOp(d, s, prow, phase, w, mask, [](uint32_t p, uint32_t, uint32_t) { return p; }); break;
+    case 0x88: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t dv) { return sv & dv; }); break;
+    case 0xEE: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t dv) { return sv | dv; }); break;
+    case 0x66: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t dv) { return sv ^ dv; }); break;
+    case 0x5A: RowOp(d, s, prow, phase, w, mask, [](uint32_t p, uint32_t, uint32_t dv) { return p ^ dv; }); break;
+    case 0x55: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t, uint32_t dv) { return ~dv; }); break;
+    case 0x33: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t) { return ~sv; }); break;
+    case 0xC0: RowOp(d, s, prow, phase, w, mask, [](uint32_t p, uint32_t sv, uint32_t) { return p & sv; }); break;
+    case 0xBB: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t dv) { return ~sv | dv; }); break;
+    case 0x22: RowOp(d, s, prow, phase, w, mask, [](uint32_t, uint32_t sv, uint32_t dv) { return ~sv & dv; }); break;
+    case 0xB8:
+      RowOp(d, s, prow, phase, w, mask, [](uint32_t p, uint32_t sv, uint32_t dv) { return ((p ^ dv) & sv) ^ p; });
+      break;
+    case 0xE2:
+      RowOp(d, s, prow, phase, w, mask, [](uint32_t p, uint32_t sv, uint32_t dv) { return ((p ^ dv) & sv) ^ dv; });
+      break;
+    default:
+      RowOp(d, s, prow, phase, w, mask, [rop](uint32_t p, uint32_t sv, uint32_t dv) { return Rop3(rop, p, sv, dv); });
+      break;
+  }
+}
+
+template <class T>
+void BlitTyped(Surface& dst, const Box& r, const BlitSource* src, const Pattern* pat, int32_t orgX, int32_t orgY,
+               uint8_t rop) {
+  const uint32_t mask = dst.Mask();
+  const int32_t w = r.right - r.left;
+  const bool plain = src && !src->monoToColor && !src->colorToMono && !src->convert;
+  const bool solid = pat && IsSolid(*pat);
+  // The common operations run as block copies and fills.
+  if (rop == 0xCC && plain) return CopyBlock<T>(dst, r, *src->surf, src->dx, src->dy);
+  if (rop == 0x00 || rop == 0xFF || (rop == 0xF0 && solid))
+    return FillBlock<T>(dst, r, rop == 0x00 ? 0 : rop == 0xFF ? mask : pat->px[0]);
+  // A solid pattern is one value for the whole row.
+  uint32_t solidRow[8];
+  if (solid) std::fill_n(solidRow, 8, pat->px[0]);
+  uint32_t* conv = src && !plain ? Scratch(size_t(w)).data() : nullptr;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    T* d = dst.RowOf<T>(y) + r.left;
+    const uint32_t* prow = !pat ? nullptr : solid ? solidRow : &pat->px[size_t(((y - orgY) & 7) * 8)];
+    const int32_t phase = (r.left - orgX) & 7;
+    if (!src) {
+      RowRop<T, T>(rop, d, nullptr, prow, phase, w, mask);
+    } else if (plain) {
+      RowRop<T, T>(rop, d, src->surf->RowOf<T>(y + src->dy) + r.left + src->dx, prow, phase, w, mask);
+    } else {
+      ConvertRow(*src, r.left, y, w, conv);
+      RowRop<T, uint32_t>(rop, d, conv, prow, phase, w, mask);
+    }
+  }
+}
+
+}  // namespace
+
 void BlitRect(Surface& dst, const Box& r0, const BlitSource* src0, const Pattern* pat,
               int32_t orgX, int32_t orgY, uint8_t rop) {
   Box r = Intersect(r0, Box{0, 0, dst.width, dst.height});
@@ -158,61 +285,20 @@ void BlitRect(Surface& dst, const Box& r0, const BlitSource* src0, const Pattern
       int32_t w = r.right - r.left, h = r.bottom - r.top;
       temp = Surface(w, h, ss.format);
       for (int32_t y = 0; y < h; ++y)
-        std::memcpy(temp.Row(y), ss.Row(r.top + src.dy + y) + r.left + src.dx, size_t(w) * 4);
+        std::memcpy(temp.Row8(y), ss.Row8(r.top + src.dy + y) + size_t(r.left + src.dx) * ss.PixelBytes(),
+                    temp.Stride());
       src.surf = &temp;
       src.dx = -r.left;
       src.dy = -r.top;
     }
   }
   if (r.Empty()) return;
-  const uint32_t mask = dst.Mask();
-  const int32_t w = r.right - r.left;
-  bool plain = useS && !src.monoToColor && !src.colorToMono && !src.convert;
-  bool solid = useP && pat->px == SolidPattern(pat->px[0]).px;
-  // The common operations run as row copies and fills.
-  if (rop == 0xCC && plain) {
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      std::memcpy(dst.Row(y) + r.left, src.surf->Row(y + src.dy) + r.left + src.dx, size_t(w) * 4);
-    return;
-  }
-  if (rop == 0x00 || rop == 0xFF || (rop == 0xF0 && solid)) {
-    uint32_t v = rop == 0x00 ? 0 : rop == 0xFF ? mask : pat->px[0];
-    for (int32_t y = r.top; y < r.bottom; ++y) std::fill_n(dst.Row(y) + r.left, w, v);
-    return;
-  }
-  if (rop == 0x55) {
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-      uint32_t* d = dst.Row(y) + r.left;
-      for (int32_t x = 0; x < w; ++x) d[x] ^= mask;
-    }
-    return;
-  }
-  std::vector<uint32_t> srow(static_cast<size_t>(w));
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint32_t* d = dst.Row(y) + r.left;
-    if (useS) {
-      const uint32_t* s = src.surf->Row(y + src.dy) + r.left + src.dx;
-      for (int32_t x = 0; x < w; ++x) srow[size_t(x)] = ConvertPixel(src, s[x]);
-    }
-    const uint32_t* prow = useP ? &pat->px[size_t(((y - orgY) & 7) * 8)] : nullptr;
-    for (int32_t x = 0; x < w; ++x) {
-      uint32_t p = prow ? prow[(r.left + x - orgX) & 7] : 0;
-      uint32_t s = useS ? srow[size_t(x)] : 0;
-      uint32_t v;
-      switch (rop) {
-        case 0xCC: v = s; break;
-        case 0xF0: v = p; break;
-        case 0x88: v = s & d[x]; break;
-        case 0xEE: v = s | d[x]; break;
-        case 0x66: v = s ^ d[x]; break;
-        case 0x5A: v = p ^ d[x]; break;
-        case 0x33: v = ~s; break;
-        case 0xB8: v = ((p ^ d[x]) & s) ^ p; break;
-        default: v = Rop3(rop, p, s, d[x]); break;
-      }
-      d[x] = v & mask;
-    }
-  }
+  const BlitSource* ps = useS ? &src : nullptr;
+  const Pattern* pp = useP ? pat : nullptr;
+  if (dst.Wide())
+    BlitTyped<uint32_t>(dst, r, ps, pp, orgX, orgY, rop);
+  else
+    BlitTyped<uint8_t>(dst, r, ps, pp, orgX, orgY, rop);
 }
 
 void BlitClipped(DcObj& dc, const Box& r, const BlitSource* src, const Pattern* pat, DWORD rop) {
@@ -239,7 +325,8 @@ void BlitThrough(DcObj& dc, const Region& clip, const Box& r, const BlitSource* 
       if (sb.Empty()) return;
       snapshot = Surface(sb.right - sb.left, sb.bottom - sb.top, surf->format);
       for (int32_t y = sb.top; y < sb.bottom; ++y)
-        std::memcpy(snapshot.Row(y - sb.top), surf->Row(y) + sb.left, size_t(snapshot.width) * 4);
+        std::memcpy(snapshot.Row8(y - sb.top), surf->Row8(y) + size_t(sb.left) * surf->PixelBytes(),
+                    snapshot.Stride());
       s.surf = &snapshot;
       s.dx -= sb.left;
       s.dy -= sb.top;
@@ -268,33 +355,47 @@ void BlitThrough(DcObj& dc, const Region& clip, const Box& r, const BlitSource* 
   });
 }
 
+namespace {
+
+template <class T>
+void PaintSpansTyped(Surface& surf, const Region& clip, const std::vector<Span>& spans, const Pattern& pat,
+                     int rop2, bool skipBack, int32_t orgX, int32_t orgY) {
+  const uint32_t mask = surf.Mask();
+  const bool fast = rop2 == R2_COPYPEN && !skipBack && IsSolid(pat);
+  for (const Span& sp : spans) {
+    const Band* band = clip.BandAt(sp.y);
+    if (!band) continue;
+    T* row = surf.RowOf<T>(sp.y);
+    const uint32_t* prow = &pat.px[size_t(((sp.y - orgY) & 7) * 8)];
+    const bool* brow = &pat.back[size_t(((sp.y - orgY) & 7) * 8)];
+    for (size_t i = 0; i < band->xs.size(); i += 2) {
+      int32_t l = std::max(sp.x0, band->xs[i]), r = std::min(sp.x1, band->xs[i + 1]);
+      if (l >= r) continue;
+      if (fast) {
+        std::fill(row + l, row + r, T(pat.px[0]));
+        continue;
+      }
+      for (int32_t x = l; x < r; ++x) {
+        int k = (x - orgX) & 7;
+        if (skipBack && brow[k]) continue;
+        row[x] = T(Rop2(rop2, prow[k], row[x], mask));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void PaintSpans(DcObj& dc, const std::vector<Span>& spans, const Pattern& pat, int rop2,
                 bool transparentHatch) {
   Surface* surf = SurfaceOf(dc);
   if (!surf || pat.null || rop2 == R2_NOP) return;
   const Region& clip = Composite(dc);
-  const uint32_t mask = surf->Mask();
   const bool skipBack = transparentHatch && pat.hatched;
-  const bool fast = rop2 == R2_COPYPEN && !skipBack && pat.px == SolidPattern(pat.px[0]).px;
-  for (const Span& sp : spans) {
-    const Band* band = clip.BandAt(sp.y);
-    if (!band) continue;
-    uint32_t* row = surf->Row(sp.y);
-    const uint32_t* prow = &pat.px[size_t(((sp.y - dc.s.brushOrgY) & 7) * 8)];
-    const bool* brow = &pat.back[size_t(((sp.y - dc.s.brushOrgY) & 7) * 8)];
-    for (size_t i = 0; i < band->xs.size(); i += 2) {
-      int32_t l = std::max(sp.x0, band->xs[i]), r = std::min(sp.x1, band->xs[i + 1]);
-      if (fast) {
-        for (int32_t x = l; x < r; ++x) row[x] = pat.px[0];
-        continue;
-      }
-      for (int32_t x = l; x < r; ++x) {
-        int k = (x - dc.s.brushOrgX) & 7;
-        if (skipBack && brow[k]) continue;
-        row[x] = Rop2(rop2, prow[k], row[x], mask);
-      }
-    }
-  }
+  if (surf->Wide())
+    PaintSpansTyped<uint32_t>(*surf, clip, spans, pat, rop2, skipBack, dc.s.brushOrgX, dc.s.brushOrgY);
+  else
+    PaintSpansTyped<uint8_t>(*surf, clip, spans, pat, rop2, skipBack, dc.s.brushOrgX, dc.s.brushOrgY);
 }
 
 }  // namespace win16::gdi

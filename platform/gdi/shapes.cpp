@@ -502,7 +502,7 @@ COLORREF SetPixelImpl(HDC hdc, int x, int y, COLORREF c) {
   if (!Composite(*dc).Contains(p.x, p.y)) return CLR_INVALID;
   Surface* s = SurfaceOf(*dc);
   uint32_t v = PhysicalColor(*dc, c);
-  s->Row(p.y)[p.x] = v;
+  s->Set(p.x, p.y, v);
   return RgbOfPhysical(s->format, v);
 }
 
@@ -512,7 +512,7 @@ COLORREF GetPixelImpl(HDC hdc, int x, int y) {
   IPoint p = ToSurface(*dc, x, y);
   if (!Composite(*dc).Contains(p.x, p.y)) return CLR_INVALID;
   Surface* s = SurfaceOf(*dc);
-  return RgbOfPhysical(s->format, s->Row(p.y)[p.x]);
+  return RgbOfPhysical(s->format, s->Get(p.x, p.y));
 }
 
 BOOL ExtFloodFillImpl(HDC hdc, int x, int y, COLORREF c, UINT type) {
@@ -527,7 +527,7 @@ BOOL ExtFloodFillImpl(HDC hdc, int x, int y, COLORREF c, UINT type) {
   IPoint p = ToSurface(*dc, x, y);
   uint32_t target = PhysicalColor(*dc, c);
   auto fillable = [&](int32_t px, int32_t py) {
-    uint32_t v = s->Row(py)[px];
+    uint32_t v = s->Get(px, py);
     return type == FLOODFILLSURFACE ? v == target : v != target;
   };
   if (!clip.Contains(p.x, p.y) || !fillable(p.x, p.y)) return FALSE;

@@ -34,14 +34,21 @@ struct Screen {
   HGDIOBJ old;
 };
 
+// Source and destination lie apart by no multiple of 4 KiB: two buffers
+// of their own would both start on a page boundary, and such a copy runs
+// many times slower on common CPUs (4K aliasing), which is no limit of the
+// memory.
 void BM_Memcpy(benchmark::State& state) {
-  std::vector<BYTE> a(kWidth * kHeight, 1), b(kWidth * kHeight);
+  constexpr size_t n = kWidth * kHeight;
+  std::vector<BYTE> buf(2 * n + 4096, 1);
+  BYTE* a = buf.data();
+  BYTE* b = buf.data() + n + 1088;
   for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
+    std::memcpy(b, a, n);
+    benchmark::DoNotOptimize(b);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * a.size());
+  state.SetBytesProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Memcpy);
 

@@ -29,6 +29,12 @@ class CWnd : public CCmdTarget {
   CWnd() = default;
   ~CWnd() override;
 
+  // The places in the z-order SetWindowPos takes besides a window.
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
+
   HWND m_hWnd = 0;
   operator HWND() const { return m_hWnd; }  // NOLINT
   HWND GetSafeHwnd() const { return m_hWnd; }
@@ -167,6 +173,7 @@ class CWnd : public CCmdTarget {
   DWORD m_pfnSuper = 0;
 
  private:
+  explicit CWnd(HWND place) : m_hWnd(place) {}
   friend LRESULT FrameworkWndProc(HWND, UINT, WPARAM, LPARAM);
 };
 
