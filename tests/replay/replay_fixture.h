@@ -58,13 +58,24 @@ inline Replayer& R() {
 // The off-screen picture as RGB triples, top row first.
 inline std::string OffscreenRgb(HDC off) {
   HBITMAP bm = static_cast<HBITMAP>(SelectObject(off, CreateBitmap(1, 1, 1, 1, nullptr)));
-  BITMAPINFOHEADER h{40, kScreenWidth, -kScreenHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  std::string bits(size_t(kScreenWidth) * 3 * kScreenHeight, '\0');
-  GetDIBits(off, bm, 0, kScreenHeight, bits.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
+  BITMAPINFOHEADER h{40, kScreenWidth, kScreenHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const size_t row = size_t(kScreenWidth) * 3;  // a multiple of 4
+  std::string dib(row * kScreenHeight, '\0');
+  GetDIBits(off, bm, 0, kScreenHeight, dib.data(), reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS);
   DeleteObject(SelectObject(off, bm));
-  // DIB triples are blue, green, red; the screen's are red, green, blue.
-  for (size_t i = 0; i < bits.size(); i += 3) std::swap(bits[i], bits[i + 2]);
-  return bits;
+  // DIB rows go bottom up with blue, green, red; the screen's top down
+  // with red, green, blue.
+  std::string rgb(dib.size(), '\0');
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const char* in = dib.data() + row * size_t(kScreenHeight - 1 - y);
+    char* out = rgb.data() + row * size_t(y);
+    for (size_t x = 0; x < row; x += 3) {
+      out[x] = in[x + 2];
+      out[x + 1] = in[x + 1];
+      out[x + 2] = in[x];
+    }
+  }
+  return rgb;
 }
 
 inline std::string Compare(HDC off) {
