@@ -177,8 +177,10 @@ bool SyncPatternBrush(const view::BrushView& bv) {
     Notify(kNotifyNoGdiObject);
     return false;
   }
+  // A monochrome pattern draws in the DC's text and background colours,
+  // so it goes without colour table.
   HoldBack();
-  bool ok = CaptureRect(lib.workDC, image, false, false, false, nullptr);
+  bool ok = CaptureRect(lib.workDC, image, false, true, false, nullptr);
   ReleaseHoldBack();
   DeleteObject(image);
   if (!ok) return false;

@@ -93,6 +93,16 @@ TEST_F(WindowTest, ASubclassedWindowKeepsItsOwnProcedureForTheRest) {
   ::SendMessage(h, WM_TIMER, 5, 0);
   EXPECT_EQ(log, "w-timer5;");
   EXPECT_EQ(::SendMessage(h, WM_USER + 1, 0, 0), 77);
+
+  // Let go, the window has its own procedure again; attached anew, ours.
+  wnd.Detach();
+  log.clear();
+  ::SendMessage(h, WM_TIMER, 6, 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(::SendMessage(h, WM_USER + 1, 0, 0), 77);
+  ASSERT_TRUE(wnd.SubclassWindow(h));
+  ::SendMessage(h, WM_TIMER, 7, 0);
+  EXPECT_EQ(log, "w-timer7;");
   wnd.DestroyWindow();
   EXPECT_FALSE(IsWindow(h));
 }
@@ -388,6 +398,67 @@ TEST_F(WindowTest, SetWindowPosTakesTheTopmostPlaces) {
   EXPECT_EQ(GetWindow(b.m_hWnd, GW_HWNDNEXT), a.m_hWnd);
   a.DestroyWindow();
   b.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Handlers that call the base reach USER's default processing of the
+// message being handled, with its own parameters.
+class CDefaultingWnd : public CWnd {
+ public:
+  UINT hit = 0;
+  UINT OnNcHitTest(CPoint p) {
+    hit = CWnd::OnNcHitTest(p);
+    return hit;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDefaultingWnd, CWnd)
+  ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, BaseHandlersDoUsersDefaultProcessing) {
+  CDefaultingWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "Panel", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                           100, 100, 200, 100, 0, 0));
+  CRect r;
+  wnd.GetWindowRect(&r);
+  LRESULT inside = ::SendMessage(wnd.m_hWnd, WM_NCHITTEST, 0, MAKELONG(r.left + 100, r.bottom - 10));
+  EXPECT_EQ(inside, HTCLIENT);
+  EXPECT_EQ(wnd.hit, static_cast<UINT>(HTCLIENT));
+  LRESULT caption = ::SendMessage(wnd.m_hWnd, WM_NCHITTEST, 0, MAKELONG(r.left + 100, r.top + 5));
+  EXPECT_EQ(caption, HTCAPTION);
+  wnd.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Opens any file as a new untitled document, as an import does.
+class CImportDoc : public CDocument {
+  DECLARE_DYNCREATE(CImportDoc)
+ public:
+  BOOL OnOpenDocument(LPCSTR) override {
+    SetTitle("(Namnl\xF6s)");
+    return TRUE;
+  }
+};
+IMPLEMENT_DYNCREATE(CImportDoc, CDocument)
+
+TEST_F(WindowTest, ADocumentThatOpensAFileAsNewKeepsNoPath) {
+  CWinApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(2, RUNTIME_CLASS(CImportDoc), RUNTIME_CLASS(CSdiFrame),
+                                            RUNTIME_CLASS(CSdiView)));
+  CDocument* doc = app.OpenDocumentFile("C:\\LJUD.WAV");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_EQ(doc->GetTitle(), "(Namnl\xF6s)");
+  EXPECT_TRUE(app.m_strRecentFiles[0].IsEmpty());
+  app.m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 }  // namespace

@@ -109,15 +109,27 @@ bool PrepareMouse(const HardwareEvent& e) {
     in.headHit = HTCLIENT;
   } else {
     Wnd* w = WindowAt(e.pt);
-    if (!w || IsDesktop(w)) {
-      in.headWnd = 0;
-      return true;
-    }
-    HWND h = w->handle;
-    LRESULT hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
-    if (!W(h)) {
-      in.headWnd = 0;
-      return true;
+    // A window that answers HTTRANSPARENT lets the one beneath it (of the
+    // same task) have the event.
+    std::vector<HWND> transparent;
+    LRESULT hit = HTNOWHERE;
+    HWND h = 0;
+    for (;;) {
+      if (!w || IsDesktop(w)) {
+        in.headWnd = 0;
+        return true;
+      }
+      h = w->handle;
+      HTASK task = w->task;
+      hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
+      if (!W(h)) {
+        in.headWnd = 0;
+        return true;
+      }
+      if (hit != HTTRANSPARENT) break;
+      transparent.push_back(h);
+      w = WindowAt(e.pt, &transparent);
+      if (w && w->task != task) w = nullptr;
     }
     in.headWnd = h;
     in.headHit = hit;

@@ -243,7 +243,7 @@ void UnlinkWindow(Wnd* w);
 void MoveDescendants(Wnd* w, int dx, int dy);
 WndClass* FindClass(LPCSTR name, HINSTANCE instance);
 void DestroyTaskWindows(HTASK task);
-Wnd* WindowAt(POINT p);
+Wnd* WindowAt(POINT p, const std::vector<HWND>* skip = nullptr);
 
 // Cursors.
 HCURSOR ArrowCursor();

@@ -386,13 +386,17 @@ void AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
 
 namespace {
 
-Wnd* DeepestAt(Wnd* w, POINT p) {
+bool Skipped(const std::vector<HWND>* skip, HWND h) {
+  return skip && std::find(skip->begin(), skip->end(), h) != skip->end();
+}
+
+Wnd* DeepestAt(Wnd* w, POINT p, const std::vector<HWND>* skip) {
   for (HWND h : w->children) {
     Wnd* c = W(h);
-    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p)) continue;
+    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p) || Skipped(skip, h)) continue;
     if (c->style & WS_DISABLED) return w;
     if (c->style & WS_MINIMIZE) return c;
-    if (InRect(c->client, p)) return DeepestAt(c, p);
+    if (InRect(c->client, p)) return DeepestAt(c, p, skip);
     return c;
   }
   return w;
@@ -401,14 +405,15 @@ Wnd* DeepestAt(Wnd* w, POINT p) {
 }  // namespace
 
 namespace win16::user {
-// The window a mouse event at p goes to: the deepest visible, enabled one.
-Wnd* WindowAt(POINT p) {
+// The window a mouse event at p goes to: the deepest visible, enabled one,
+// passing over the windows in skip (those that answered HTTRANSPARENT).
+Wnd* WindowAt(POINT p, const std::vector<HWND>* skip) {
   Wnd* d = Desktop();
   for (HWND h : d->children) {
     Wnd* c = W(h);
-    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p)) continue;
+    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p) || Skipped(skip, h)) continue;
     if ((c->style & WS_DISABLED) || (c->style & WS_MINIMIZE) || !InRect(c->client, p)) return c;
-    return DeepestAt(c, p);
+    return DeepestAt(c, p, skip);
   }
   return d;
 }

@@ -307,3 +307,30 @@ TEST_F(UserTest, EnableOEMLayerHandsTheEventProceduresToTheDriverEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT TransparentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+  return LoggingProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UserTest, ClicksPassThroughAWindowThatHitTestsTransparent) {
+  RegisterLoggingClass("BENEATH");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &TransparentProc;
+  wc.lpszClassName = "GLASS";
+  RegisterClass(&wc);
+  HWND parent = CreateWindow("BENEATH", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  HWND glass = CreateWindow("GLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, 0, 0, nullptr);
+  Log().clear();
+  win16::drivers::MouseInput(10, 10, MOUSEEVENTF_LEFTDOWN);
+  win16::drivers::MouseInput(10, 10, MOUSEEVENTF_LEFTUP);
+  Pump();
+  auto pm = MessagesOf(parent);
+  EXPECT_NE(std::find(pm.begin(), pm.end(), WM_LBUTTONDOWN), pm.end());
+  auto gm = MessagesOf(glass);
+  EXPECT_EQ(std::find(gm.begin(), gm.end(), WM_LBUTTONDOWN), gm.end());
+}
+
+}  // namespace
