@@ -298,7 +298,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
   w->extra.assign(cls->wndExtra, 0);
   if (style & WS_CHILD) w->id = menu;
   else w->menu = menu;
-  LinkWindow(w, parentWnd, HWND_TOP);
+  // A new child goes below its siblings, so that the first one made stays
+  // first in the list and on top; a new top-level window goes on top.
+  LinkWindow(w, parentWnd, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
   POINT origin = ParentOrigin(w);
 
   if (!(style & WS_CHILD) && ((style & WS_THICKFRAME) || overlapped)) {
