@@ -31,7 +31,7 @@ POINT IconPosition(Wnd* w) {
   }
   int spacing = GetSystemMetrics(SM_CXICONSPACING);
   int x = (spacing - GetSystemMetrics(SM_CXICON)) / 2 + index * spacing;
-  int y = S().screenHeight - GetSystemMetrics(SM_CYICON) - 8;
+  int y = ScreenHeight() - GetSystemMetrics(SM_CYICON) - 8;
   return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
