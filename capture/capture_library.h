@@ -7,6 +7,9 @@
 
 #include "capture_client.h"
 #include "codec_state.h"
+#include "device_mapping.h"
+#include "drawing_state.h"
+#include "patching.h"
 #include "record_writer.h"
 #include "timer_list.h"
 
@@ -53,6 +56,25 @@ struct CaptureLibrary {
   HDC workDC = 0;
   HBITMAP colourBitmap = 0;
   HBITMAP monoBitmap = 0;
+  HGDIOBJ workDCBitmap = 0;  // what the work DC had before the colour bitmap
+  WORD screenDevice = 0;     // device identity of the display
+
+  // Entry-point patching. GDI's data selector is kept for the library's life.
+  PatchSlot patches[kPatchSlots] = {};
+  bool patchFailed = false;
+  WORD gdiDataSelector = 0;
+
+  // What the stream last said about the drawing state.
+  DrawingState state = {};
+  SolidSlots solid = {};
+  PaletteCopy palette = {};
+  POINT lastLineEnd = {0, 0};
+
+  // The bitmap work buffer, grown to the largest size needed.
+  BYTE* workBuffer = nullptr;
+  DWORD workBufferSize = 0;
+  // The working DIB header with room for 256 colour entries.
+  alignas(4) BYTE dibHeader[sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)] = {};
 
   // The library's timer list, counted down by the 55 ms timer.
   TimerList timers;

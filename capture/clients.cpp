@@ -1,4 +1,5 @@
 // The client table: starting and stopping recordings.
+#include "bitmap_capture.h"
 #include "capture_library.h"
 #include "system_link.h"
 
@@ -26,14 +27,20 @@ void ResetForFirstClient(CaptureLibrary& lib) {
   lib.workDC = 0;
   lib.colourBitmap = 0;
   lib.monoBitmap = 0;
+  lib.workDCBitmap = 0;
+  for (PatchSlot& s : lib.patches) s = PatchSlot{};
+  lib.palette = PaletteCopy{};
   lib.mode2 = false;
   lib.lastCursor = {0, 0};
+  lib.lastLineEnd = {0, 0};
+  SetDefaultDrawingState(&lib.state);
 }
 
 BOOL SetUpFirstClient(CaptureLibrary& lib) {
   ResetForFirstClient(lib);
   if (!InstallHooksAndTimer(lib)) return FALSE;
   lib.handlerDepth = -1;
+  if (!PatchAll()) return FALSE;
   return CreateScreenObjects(lib);
 }
 
@@ -94,11 +101,17 @@ int16_t StartRecord(CaptureClient* client) {
     }
     CodecRelease(&lib.codec);
     lib.codec = fresh;
+    SetDefaultDrawingState(&lib.state);
   }
   if (client->mode == 2) lib.mode2 = true;
+  EmptySolidSlots(&lib.solid);
 
   BeginRecord(kOpReset);
   EndRecord();
+  if (!TakePaletteSnapshot()) {
+    StopRecord(id);
+    return -1;
+  }
 
   lib.cursorShapeRecording = true;
   CursorReport();
@@ -118,8 +131,11 @@ void StopRecord(int16_t id) {
   if (lib.count > 0) return;
 
   TimerRemove(lib.timers, &Tick().entry);
+  UnpatchAll();
   RemoveHooksAndTimer(lib);
   DeleteScreenObjects(lib);
+  FreeWorkBuffer();
+  DeletePaletteCopy();
   CodecRelease(&lib.codec);
 }
 

@@ -107,6 +107,7 @@ void CursorReport() {
 }
 
 void Periodic() {
+  if (Lib().palette.pending && Lib().count > 0) PutPendingPalette();
   CursorReport();
   CheckBroadcast();
 }

@@ -8,11 +8,14 @@ void GetEventProcs() {
   if (user < 32) return;
   FARPROC mouse = GetProcAddress(user, "MOUSE_EVENT");
   FARPROC keyboard = GetProcAddress(user, "KEYBD_EVENT");
+  FreeLibrary(user);
   if (mouse && keyboard) {
     Lib().mouseEventProc = mouse;
     Lib().keyboardEventProc = keyboard;
+    return;
   }
-  FreeLibrary(user);
+  // An older USER: let it enable the drivers again and catch what it hands them.
+  CatchEventProcs();
 }
 
 void ReleaseEventProcs() {}

@@ -7,6 +7,7 @@
 #include "capture_library.h"
 #include "exports.h"
 #include "session_fixture.h"
+#include "win16/display.h"
 #include "win16/faults.h"
 #include "win16/module.h"
 #include "win16/task.h"
@@ -39,6 +40,8 @@ void Noticed(LPVOID data, WORD code) { static_cast<Sink*>(data)->notices.push_ba
 
 class CaptureClientsTest : public win16::testing::SessionTest {
  protected:
+  // A display without palette: the stream starts with the reset alone.
+  void SetUp() override { win16::display::Boot({640, 480, win16::display::Mode::Rgb24}); }
   void TearDown() override {
     while (Lib().count > 0) StopRecord(-1);
     Lib().flushAlways = false;

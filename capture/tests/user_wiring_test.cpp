@@ -6,6 +6,7 @@
 
 #include "capture_library.h"
 #include "session_fixture.h"
+#include "win16/display.h"
 #include "win16/task.h"
 
 namespace {
@@ -34,6 +35,8 @@ void Pump() {
 class CaptureUserTest : public win16::testing::SessionTest {
  protected:
   void SetUp() override {
+    // A display without palette: the stream starts with the reset alone.
+    win16::display::Boot({640, 480, win16::display::Mode::Rgb24});
     g_deliveries.clear();
     g_cursor.clear();
   }

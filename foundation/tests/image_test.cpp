@@ -38,7 +38,7 @@ struct Picture {
 
 // Writes a BMP file byte by byte from its layout: file header, info or
 // core header, colour table, bottom-up rows padded to 4 bytes.
-struct BmpSpec {
+struct BmpShape {
   int width, height, bits;
   bool core;
 };
@@ -57,7 +57,7 @@ Picture TestPicture(int width, int height, int bits) {
   return p;
 }
 
-Bytes BuildBmp(const BmpSpec& s) {
+Bytes BuildBmp(const BmpShape& s) {
   const int colours = s.bits < 24 ? 1 << s.bits : 0;
   const int entry = s.core ? 3 : 4;
   const size_t header = s.core ? 12 : 40;
@@ -174,11 +174,11 @@ class ImageTest : public win16::testing::SessionTest {
 };
 
 TEST_F(ImageTest, BmpFilesOfEveryDepthRoundTripWithTheirPixels) {
-  const BmpSpec specs[] = {
+  const BmpShape shapes[] = {
       {13, 5, 1, false}, {13, 5, 1, true}, {9, 4, 4, false}, {9, 4, 4, true},
       {7, 6, 8, false},  {7, 6, 8, true},  {5, 3, 24, false}, {5, 3, 24, true},
   };
-  for (const BmpSpec& s : specs) {
+  for (const BmpShape& s : shapes) {
     SCOPED_TRACE(std::to_string(s.bits) + (s.core ? " bits, core header" : " bits"));
     Picture expected = TestPicture(s.width, s.height, s.bits);
     CEImage image;

@@ -1,4 +1,7 @@
 // The application framework: include this one header.
+//
+// The OLE 1 server classes (server document, server item, template
+// server) will sit beside the document classes as framework/oleserver.h.
 #pragma once
 
 #include "framework/app.h"

@@ -13,10 +13,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 namespace {
 CWinApp* g_app = nullptr;
 
-template <class H = HWND>
-void HelpCall(H owner, LPCSTR file, UINT command, DWORD data) {
-  if constexpr (requires { WinHelp(owner, file, command, data); }) WinHelp(owner, file, command, data);
-}
 
 const char kRecentSection[] = "Recent File List";
 }  // namespace
@@ -28,6 +24,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, OnFileMRU)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
@@ -142,7 +139,7 @@ int CWinApp::ExitInstance() { return static_cast<int>(m_exitCode); }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
   HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
-  return fw::detail::MessageBoxCall(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
+  return fw::detail::OptionalMessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
 }
 
 BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
@@ -182,7 +179,7 @@ BOOL CWinApp::OnDDECommand(LPSTR command) {
 }
 
 void CWinApp::WinHelp(DWORD data, UINT command) {
-  HelpCall(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
+  fw::detail::OptionalWinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
 }
 
 BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
@@ -285,7 +282,7 @@ HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIcon(AfxGetResourceHandle(
 
 void CWinApp::OnFileNew() {
   if (m_templateList.IsEmpty()) {
-    AfxMessageBox(61700u);
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
     return;
   }
   OpenDocumentFile(nullptr);
@@ -308,30 +305,66 @@ void CWinApp::OnFileMRU(UINT id) {
   }
 }
 
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
+  constexpr UINT kByCommand = 0x0000, kByPosition = 0x0400, kString = 0x0000;
+  if (!ui->m_pMenu) return;
+  if (m_strRecentFiles[0].IsEmpty()) {
+    ui->Enable(FALSE);  // the item stays as a greyed place holder
+    return;
+  }
+  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) ui->m_pMenu->DeleteMenu(id, kByCommand);
+  UINT at = ui->m_nIndex;
+  for (int i = 0; i < FW_MRU_COUNT && !m_strRecentFiles[i].IsEmpty(); ++i) {
+    CString text;
+    text.Format("&%d %s", i + 1, static_cast<LPCSTR>(m_strRecentFiles[i]));
+    ui->m_pMenu->InsertMenu(at++, kByPosition | kString, ID_FILE_MRU_FILE1 + i, text);
+  }
+  // The loop over the menu goes on after the inserted items.
+  ui->m_nIndex = at - 1;
+  ui->m_nIndexMax = ui->m_pMenu->GetMenuItemCount();
+  ui->m_bEnableChanged = TRUE;
+}
+
 void CWinApp::OnAppExit() {
   if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
   CWinApp* app = AfxGetApp();
-  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::MessageBoxCall(HWND(0), text, "", type);
+  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::OptionalMessageBox(HWND(0), text, "", type);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
   CString text;
   text.LoadString(textId);
-  if (text.IsEmpty() && textId == 61700) text = "Kunde inte skapa ett tomt dokument";
+  if (text.IsEmpty() && textId == AFX_IDP_FAILED_TO_CREATE_DOC) text = "Kunde inte skapa ett tomt dokument";
   return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
 }
 
-int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show) {
+int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPCSTR cmdLine, int show) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
   AfxSetInstanceHandle(instance);
   app->m_hInstance = instance;
   app->m_hPrevInstance = prevInstance;
-  app->m_lpCmdLine = cmdLine;
+  app->m_strCmdLine = cmdLine;
+  app->m_lpCmdLine = app->m_strCmdLine.GetBuffer(app->m_strCmdLine.GetLength());
   app->m_nCmdShow = show;
+
+  // The program's name is its file's, without directory and extension; the
+  // application's name its title string, else the program's name.
+  char path[260] = {};
+  ::GetModuleFileName(instance, path, sizeof path);
+  CString exe = path;
+  exe = exe.Mid(exe.ReverseFind('\\') + 1);
+  if (exe.Find('.') >= 0) exe = exe.Left(exe.Find('.'));
+  app->m_strExeName = exe;
+  if (!app->m_pszExeName) app->m_pszExeName = app->m_strExeName;
+  if (!app->m_pszAppName) {
+    if (!app->m_strAppName.LoadString(AFX_IDS_APP_TITLE)) app->m_strAppName = exe;
+    app->m_pszAppName = app->m_strAppName;
+  }
+
   if (!prevInstance && !app->InitApplication()) return 0;
   // A start-up that fails ends at once; ExitInstance belongs to a run.
   if (!app->InitInstance()) {

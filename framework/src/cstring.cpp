@@ -3,6 +3,7 @@
 
 #include <framework/cstring.h>
 #include <win16/charset.h>
+#include <win16/strings.h>
 
 #include "resources_internal.h"
 
@@ -104,6 +105,13 @@ void CString::TrimLeft() {
 }
 void CString::TrimRight() {
   while (!text_.empty() && IsSpace(text_.back())) text_.pop_back();
+}
+
+void CString::AnsiToOem() {
+  if (!text_.empty()) ::AnsiToOemBuff(text_.data(), text_.data(), static_cast<UINT>(text_.size()));
+}
+void CString::OemToAnsi() {
+  if (!text_.empty()) ::OemToAnsiBuff(text_.data(), text_.data(), static_cast<UINT>(text_.size()));
 }
 
 int CString::Find(char ch) const {

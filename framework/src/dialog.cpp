@@ -14,26 +14,6 @@ constexpr UINT kWmInitDialog = 0x0110;
 // dialog procedure sees binds it.
 thread_local CDialog* t_dialog = nullptr;
 
-// Dialog calls of USER, made once the platform declares them.
-template <class H = HWND>
-int DialogBoxCall(HINSTANCE instance, LPCSTR name, H owner) {
-  if constexpr (requires { DialogBoxParam(instance, name, owner, &FrameworkDlgProc, LPARAM(0)); })
-    return DialogBoxParam(instance, name, owner, &FrameworkDlgProc, LPARAM(0));
-  else
-    return -1;
-}
-template <class H = HWND>
-HWND CreateDialogCall(HINSTANCE instance, LPCSTR name, H owner) {
-  if constexpr (requires { CreateDialogParam(instance, name, owner, &FrameworkDlgProc, LPARAM(0)); })
-    return CreateDialogParam(instance, name, owner, &FrameworkDlgProc, LPARAM(0));
-  else
-    return 0;
-}
-template <class H = HWND>
-void EndDialogCall(H dialog, int result) {
-  if constexpr (requires { EndDialog(dialog, result); }) EndDialog(dialog, result);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -69,7 +49,8 @@ int CDialog::DoModal() {
   t_dialog = this;
   HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : 0;
   if (!owner && AfxGetMainWnd()) owner = AfxGetMainWnd()->m_hWnd;
-  int result = DialogBoxCall(AfxGetResourceHandle(), m_lpDialogTemplate, owner);
+  int result = fw::detail::OptionalDialogBoxParam(AfxGetResourceHandle(), m_lpDialogTemplate, owner,
+                                                  &FrameworkDlgProc, LPARAM(0));
   t_dialog = outer;
   if (m_hWnd) Detach();
   m_bModal = FALSE;
@@ -86,13 +67,15 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
   m_pParentWnd = parent;
   CDialog* outer = t_dialog;
   t_dialog = this;
-  HWND h = CreateDialogCall(AfxGetResourceHandle(), templateName, parent ? parent->m_hWnd : HWND(0));
+  HWND h = fw::detail::OptionalCreateDialogParam(AfxGetResourceHandle(), templateName,
+                                                 parent ? parent->m_hWnd : HWND(0),
+                                                 &FrameworkDlgProc, LPARAM(0));
   t_dialog = outer;
   if (h && m_hWnd != h) SubclassWindow(h);
   return h != 0;
 }
 
-void CDialog::EndDialog(int result) { EndDialogCall(m_hWnd, result); }
+void CDialog::EndDialog(int result) { fw::detail::OptionalEndDialog(m_hWnd, result); }
 
 HBRUSH CDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   enum { kMsgBox = 0, kButton = 3, kDialog = 4, kStatic = 6 };
@@ -102,6 +85,13 @@ HBRUSH CDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   dc->SetBkColor(app->m_dialogBackground);
   dc->SetTextColor(app->m_dialogText);
   return app->m_hDialogBrush;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  if (m_bModal || !m_hWnd) return FALSE;  // a modal dialog's loop does this itself
+  if (msg->message < 0x0100 || msg->message > 0x0108) return FALSE;  // keys only
+  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
+  return fw::detail::OptionalIsDialogMessage(m_hWnd, msg);
 }
 
 BOOL CDialog::OnInitDialog() { return TRUE; }

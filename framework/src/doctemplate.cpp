@@ -122,7 +122,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
   } else {
     doc = CreateNewDocument();
     if (!doc) {
-      AfxMessageBox(61700u);
+      AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
       return nullptr;
     }
     created = true;

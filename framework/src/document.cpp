@@ -116,10 +116,20 @@ BOOL CDocument::OnSaveDocument(LPCSTR path) {
   return TRUE;
 }
 
+namespace {
+// A framework text of the string table with %1 filled in, or the given one.
+CString FrameworkText(UINT id, LPCSTR fallback, LPCSTR arg) {
+  CString format;
+  if (!format.LoadString(id)) format = fallback;
+  CString text;
+  AfxFormatStrings(text, format, &arg, 1);
+  return text;
+}
+}  // namespace
+
 void CDocument::ReportSaveLoadException(LPCSTR path, CException*, BOOL saving, UINT) {
-  CString text = saving ? "Kan inte spara filen " : "Kan inte \xF6ppna filen ";
-  text += path;
-  text += ".";
+  CString text = saving ? FrameworkText(AFX_IDP_FAILED_TO_SAVE_DOC, "Kan inte spara filen %1.", path)
+                        : FrameworkText(AFX_IDP_FAILED_TO_OPEN_DOC, "Kan inte \xF6ppna filen %1.", path);
   AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
@@ -144,7 +154,7 @@ void CDocument::OnCloseDocument() {
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-  CString prompt = CString("Vill du spara \xE4ndringarna i ") + name + "?";
+  CString prompt = FrameworkText(AFX_IDP_ASK_TO_SAVE, "Vill du spara \xE4ndringarna i %1?", name);
   switch (AfxMessageBox(prompt, 0x0003 | MB_ICONEXCLAMATION)) {  // yes, no, cancel
     case 2:  // cancel
       return FALSE;

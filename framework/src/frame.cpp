@@ -87,8 +87,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   CString full = title.c_str();
   int cut = full.Find('\n');
   CString windowTitle = cut >= 0 ? full.Left(cut) : full;
-  HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
-  LPCSTR cls = AfxRegisterWndClass(0x0003, ::LoadCursor(0, IDC_ARROW), 0, icon);
+  LPCSTR cls = GetIconWndClass(style, resourceId);
   HMENU menu = fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
   if (!CreateEx(0, cls, windowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                 CW_USEDEFAULT, parent ? parent->m_hWnd : 0, menu, context)) {
@@ -96,10 +95,21 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     return FALSE;
   }
   m_strTitle = windowTitle;
-  m_hAccelTable =
-      fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  LoadAccelTable(MAKEINTRESOURCE(resourceId));
   if (!context) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
   return TRUE;
+}
+
+LPCSTR CFrameWnd::GetIconWndClass(DWORD, UINT resourceId) {
+  HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(0, IDC_ARROW),
+                             COLOR_WINDOW + 1, icon);
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCSTR name) {
+  if (m_hAccelTable) return FALSE;
+  m_hAccelTable = fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), name);
+  return m_hAccelTable != 0;
 }
 
 int CFrameWnd::OnCreate(CREATESTRUCT* cs) {
@@ -247,7 +257,15 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   }
 }
 
-void CFrameWnd::OnDropFiles(HANDLE drop) { CWnd::OnDropFiles(drop); }
+void CFrameWnd::OnDropFiles(HANDLE drop) {
+  // The first file dropped opens as the document.
+  char path[260] = {};
+  UINT n = fw::detail::OptionalDragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
+  fw::detail::OptionalDragFinish(drop);
+  SetActiveWindow();
+  CWinApp* app = AfxGetApp();
+  if (n && app) app->OpenDocumentFile(path);
+}
 
 namespace {
 constexpr UINT kDdeAck = 0x03E4, kDdeTerminate = 0x03E1;

@@ -7,6 +7,8 @@
 #include <framework/resources.h>
 #include <framework/window.h>
 
+#include "user_api.h"
+
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNCREATE(CPen, CGdiObject)
 IMPLEMENT_DYNCREATE(CBrush, CGdiObject)
@@ -30,14 +32,6 @@ std::map<HDC, CDC*>& TempDcs() {
 
 BOOL Take(CGdiObject* o, HGDIOBJ h) { return o->Attach(h); }
 
-// USER's bitmap resources, once the platform declares LoadBitmap.
-template <class H = HINSTANCE>
-HBITMAP LoadBitmapCall(H instance, LPCSTR name) {
-  if constexpr (requires { LoadBitmap(instance, name); })
-    return LoadBitmap(instance, name);
-  else
-    return 0;
-}
 
 }  // namespace
 
@@ -130,7 +124,7 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
 
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCE(id)); }
 BOOL CBitmap::LoadBitmap(LPCSTR name) {
-  return Take(this, LoadBitmapCall(AfxGetResourceHandle(), name));
+  return Take(this, fw::detail::OptionalLoadBitmap(AfxGetResourceHandle(), name));
 }
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   return Take(this, ::CreateBitmap(width, height, planes, bitsPerPixel, bits));

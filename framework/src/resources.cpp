@@ -15,20 +15,9 @@ void AfxSetInstanceHandle(HINSTANCE instance) { g_instance = instance; }
 
 namespace fw::detail {
 
-namespace {
-// Calls the string-table service once the platform declares it.
-template <class H = HINSTANCE>
-int LoadFromModule(H module, UINT id, char* buffer, int size) {
-  if constexpr (requires { LoadString(module, id, buffer, size); })
-    return LoadString(module, id, buffer, size);
-  else
-    return 0;
-}
-}  // namespace
-
 bool LoadStringResource(UINT id, std::string* text) {
   char buffer[1024];
-  int n = LoadFromModule(AfxGetResourceHandle(), id, buffer, sizeof buffer);
+  int n = ::LoadString(AfxGetResourceHandle(), id, buffer, sizeof buffer);
   text->assign(buffer, n > 0 ? static_cast<size_t>(n) : 0);
   return n > 0;
 }

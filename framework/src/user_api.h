@@ -5,24 +5,10 @@
 #include <win16.h>
 
 
-namespace fw::detail {
 
-// Calls that later platform modules bring (message boxes, menus,
-// accelerators, string resources, profiles): each runs when the platform
-// declares it, and otherwise gives the value a failed call would.
-template <class H = HWND>
-int MessageBoxCall(H owner, LPCSTR text, LPCSTR caption, UINT type) {
-  if constexpr (requires { MessageBox(owner, text, caption, type); })
-    return MessageBox(owner, text, caption, type);
-  else
-    return 0;
-}
-
-}  // namespace fw::detail
-
-// Calls of USER's menus and accelerators and of SHELL's file dropping:
-// each runs once the platform declares it, and otherwise gives the value a
-// failed call gives.
+// Calls of USER's message boxes, help, dialogs, menus and accelerators and
+// of SHELL's file dropping: each runs once the platform declares it, and
+// otherwise gives the value a failed call gives.
 #define FW_OPTIONAL_CALL(name, fallback)                  \
   namespace fw::detail {                                  \
   template <class... A>                                   \
@@ -34,6 +20,13 @@ int MessageBoxCall(H owner, LPCSTR text, LPCSTR caption, UINT type) {
   }                                                       \
   }
 
+FW_OPTIONAL_CALL(MessageBox, int(0))
+FW_OPTIONAL_CALL(WinHelp, BOOL(FALSE))
+FW_OPTIONAL_CALL(LoadBitmap, HBITMAP(0))
+FW_OPTIONAL_CALL(DialogBoxParam, int(-1))
+FW_OPTIONAL_CALL(CreateDialogParam, HWND(0))
+FW_OPTIONAL_CALL(EndDialog, (void)0)
+FW_OPTIONAL_CALL(IsDialogMessage, BOOL(FALSE))
 FW_OPTIONAL_CALL(CreateMenu, HMENU(0))
 FW_OPTIONAL_CALL(CreatePopupMenu, HMENU(0))
 FW_OPTIONAL_CALL(LoadMenu, HMENU(0))
@@ -56,3 +49,5 @@ FW_OPTIONAL_CALL(DrawMenuBar, (void)0)
 FW_OPTIONAL_CALL(LoadAccelerators, HACCEL(0))
 FW_OPTIONAL_CALL(TranslateAccelerator, int(0))
 FW_OPTIONAL_CALL(DragAcceptFiles, (void)0)
+FW_OPTIONAL_CALL(DragQueryFile, UINT(0))
+FW_OPTIONAL_CALL(DragFinish, (void)0)

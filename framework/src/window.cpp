@@ -4,6 +4,8 @@
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
+#include <framework/menu.h>
+#include <win16/task.h>
 #include <framework/window.h>
 
 #include "user_api.h"
@@ -25,6 +27,15 @@ std::map<HWND, CWnd*>& Temporary() {
 thread_local CWnd* t_creating = nullptr;
 // The message each nested WindowProc is handling, innermost last.
 thread_local MSG t_current{};
+
+// The handles of an ended session mean nothing: their temporary wrappers go.
+void DeleteTemporaries() {
+  CWnd::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
+  CMenu::DeleteTempMap();
+}
+const bool g_resetHook = (win16::kernel::AddSessionResetHook(&DeleteTemporaries), true);
 
 }  // namespace
 
@@ -75,7 +86,10 @@ HWND CWnd::Detach() {
   if (h) {
     auto it = Permanent().find(h);
     if (it != Permanent().end() && it->second == this) Permanent().erase(it);
+    // A subclassed window gets its own procedure back.
+    if (m_pfnSuper && ::IsWindow(h)) ::SetWindowLong(h, GWL_WNDPROC, static_cast<LONG>(m_pfnSuper));
   }
+  m_pfnSuper = 0;
   m_hWnd = 0;
   return h;
 }
@@ -256,11 +270,13 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
 void CWnd::MoveWindow(LPCRECT r, BOOL repaint) {
   MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
 }
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  // The special places (HWND_TOPMOST ...) come as pointers holding the handle.
-  HWND after = static_cast<HWND>(reinterpret_cast<uintptr_t>(insertAfter));
-  if (insertAfter && FromHandlePermanent(insertAfter->m_hWnd) == insertAfter) after = insertAfter->m_hWnd;
-  return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
+  return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : HWND(0), x, y, cx, cy, flags);
 }
 void CWnd::SetWindowText(LPCSTR text) { ::SetWindowText(m_hWnd, text); }
 int CWnd::GetWindowText(LPSTR buffer, int size) const { return ::GetWindowText(m_hWnd, buffer, size); }
@@ -297,7 +313,7 @@ CFrameWnd* CWnd::GetParentFrame() const {
 }
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
   if (!caption) caption = AfxGetApp() ? AfxGetApp()->m_pszAppName : "";
-  return fw::detail::MessageBoxCall(m_hWnd, text, caption, type);
+  return fw::detail::OptionalMessageBox(m_hWnd, text, caption, type);
 }
 void CWnd::WinHelp(DWORD data, UINT command) {
   if (CWinApp* app = AfxGetApp()) app->WinHelp(data, command);
@@ -341,6 +357,16 @@ void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return static_cast<HBRUSH>(Default()); }
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) { Default(); }
+void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*) { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+void CWnd::OnNcPaint() { Default(); }
+void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnDropFiles(HANDLE) { Default(); }
 

@@ -255,6 +255,12 @@ TEST(String, ChangesCaseInTheWindowsCharacterSet) {
   EXPECT_GT(CString("\xE5").Compare("z"), 0);  // bytes above 127 sort last
   EXPECT_TRUE(CString("a") < "b");
   EXPECT_TRUE("b" > CString("a"));
+
+  CString dos("Namnl\xF6s \xC5");  // ö and Å in code page 850: 0x94, 0x8F
+  dos.AnsiToOem();
+  EXPECT_EQ(dos, "Namnl\x94s \x8F");
+  dos.OemToAnsi();
+  EXPECT_EQ(dos, "Namnl\xF6s \xC5");
 }
 
 TEST(String, WritesThroughItsBuffer) {

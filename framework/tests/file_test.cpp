@@ -347,3 +347,58 @@ TEST_F(FileTest, RegistersTheDocumentTypeForTheShellsOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+class CNoteDoc : public CDocument {
+  DECLARE_DYNCREATE(CNoteDoc)
+ public:
+  CString text;
+  WORD count = 0;
+  int cleared = 0;
+  void DeleteContents() override {
+    ++cleared;
+    text.Empty();
+    count = 0;
+  }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring())
+      ar << text << count;
+    else
+      ar >> text >> count;
+  }
+};
+IMPLEMENT_DYNCREATE(CNoteDoc, CDocument)
+
+TEST_F(FileTest, DocumentsSaveAndOpenThroughTheirSerialize) {
+  CWinApp app;
+  CNoteDoc doc;
+  doc.m_bAutoDelete = FALSE;
+  doc.text = "Bildtext \xE5\xE4\xF6";
+  doc.count = 3;
+  doc.SetModifiedFlag();
+  ASSERT_TRUE(doc.OnSaveDocument("C:\\NOTE.DAT"));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(session.ReadFile("C:\\NOTE.DAT"), std::string("\x0C" "Bildtext \xE5\xE4\xF6" "\x03\x00", 15));
+
+  CNoteDoc other;
+  other.m_bAutoDelete = FALSE;
+  ASSERT_TRUE(other.OnOpenDocument("C:\\NOTE.DAT"));
+  EXPECT_EQ(other.text, "Bildtext \xE5\xE4\xF6");
+  EXPECT_EQ(other.count, 3);
+  EXPECT_FALSE(other.IsModified());
+  other.SetPathName("c:\\note.dat");
+  EXPECT_EQ(other.GetPathName(), "C:\\NOTE.DAT");
+  EXPECT_EQ(other.GetTitle(), "NOTE.DAT");
+  EXPECT_EQ(app.m_strRecentFiles[0], "C:\\NOTE.DAT");
+
+  // A file that ends early is reported and leaves an empty document.
+  session.WriteFile("C:\\SHORT.DAT", std::string("\x0C" "Bild", 5));
+  int before = other.cleared;
+  EXPECT_FALSE(other.OnOpenDocument("C:\\SHORT.DAT"));
+  EXPECT_GT(other.cleared, before);
+  EXPECT_TRUE(other.text.IsEmpty());
+  EXPECT_FALSE(other.OnOpenDocument("C:\\NONE.DAT"));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <win16.h>
+#include <win16/module.h>
 
 #include "session_fixture.h"
 
@@ -92,6 +93,16 @@ TEST_F(WindowTest, ASubclassedWindowKeepsItsOwnProcedureForTheRest) {
   ::SendMessage(h, WM_TIMER, 5, 0);
   EXPECT_EQ(log, "w-timer5;");
   EXPECT_EQ(::SendMessage(h, WM_USER + 1, 0, 0), 77);
+
+  // Let go, the window has its own procedure again; attached anew, ours.
+  wnd.Detach();
+  log.clear();
+  ::SendMessage(h, WM_TIMER, 6, 0);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(::SendMessage(h, WM_USER + 1, 0, 0), 77);
+  ASSERT_TRUE(wnd.SubclassWindow(h));
+  ::SendMessage(h, WM_TIMER, 7, 0);
+  EXPECT_EQ(log, "w-timer7;");
   wnd.DestroyWindow();
   EXPECT_FALSE(IsWindow(h));
 }
@@ -322,6 +333,104 @@ TEST_F(WindowTest, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
   // The failed creation is the answer to WM_CREATE: no window.
   EXPECT_FALSE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, 0, 0));
   EXPECT_EQ(wnd.m_hWnd, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CStartApp : public CWinApp {
+ public:
+  std::string log;
+  BOOL startOk = TRUE;
+  BOOL InitApplication() override {
+    log += "application;";
+    return TRUE;
+  }
+  BOOL InitInstance() override {
+    log += "instance;";
+    if (m_lpCmdLine[0]) m_lpCmdLine[0] = '/';  // start-up edits its command line in place
+    if (startOk) PostQuitMessage(5);
+    return startOk;
+  }
+  int ExitInstance() override {
+    log += "exit;";
+    return CWinApp::ExitInstance();
+  }
+};
+
+TEST_F(WindowTest, WinMainRunsStartUpTheLoopAndTheExit) {
+  static const win16::ModuleDef def{"KGMAKER", nullptr, 0, nullptr, nullptr, nullptr, true};
+  HINSTANCE instance = win16::kernel::RegisterModule(&def, "C:\\KINO\\KGMAKER.EXE");
+  {
+    CStartApp app;
+    EXPECT_EQ(AfxWinMain(instance, 0, "-E film.kgm", SW_SHOWNORMAL), 5);
+    EXPECT_EQ(app.log, "application;instance;exit;");
+    EXPECT_STREQ(app.m_lpCmdLine, "/E film.kgm");
+    EXPECT_STREQ(app.m_pszExeName, "KGMAKER");
+    EXPECT_STREQ(app.m_pszAppName, "KGMAKER");  // no title string in this module
+    EXPECT_EQ(AfxGetInstanceHandle(), instance);
+  }
+  {
+    // A second instance skips InitApplication; a failed start ends at once.
+    CStartApp app;
+    app.startOk = FALSE;
+    EXPECT_EQ(AfxWinMain(instance, instance, "", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(app.log, "instance;");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, SetWindowPosTakesTheTopmostPlaces) {
+  std::string log;
+  CLogWnd a(&log), b(&log);
+  LPCSTR cls = AfxRegisterWndClass(0);
+  ASSERT_TRUE(a.CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0));
+  ASSERT_TRUE(b.CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0));
+  a.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  EXPECT_TRUE(a.GetExStyle() & WS_EX_TOPMOST);
+  a.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  EXPECT_FALSE(a.GetExStyle() & WS_EX_TOPMOST);
+  a.SetWindowPos(&b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // a goes behind b
+  EXPECT_EQ(GetWindow(b.m_hWnd, GW_HWNDNEXT), a.m_hWnd);
+  a.DestroyWindow();
+  b.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Handlers that call the base reach USER's default processing of the
+// message being handled, with its own parameters.
+class CDefaultingWnd : public CWnd {
+ public:
+  UINT hit = 0;
+  UINT OnNcHitTest(CPoint p) {
+    hit = CWnd::OnNcHitTest(p);
+    return hit;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDefaultingWnd, CWnd)
+  ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, BaseHandlersDoUsersDefaultProcessing) {
+  CDefaultingWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "Panel", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                           100, 100, 200, 100, 0, 0));
+  CRect r;
+  wnd.GetWindowRect(&r);
+  LRESULT inside = ::SendMessage(wnd.m_hWnd, WM_NCHITTEST, 0, MAKELONG(r.left + 100, r.bottom - 10));
+  EXPECT_EQ(inside, HTCLIENT);
+  EXPECT_EQ(wnd.hit, static_cast<UINT>(HTCLIENT));
+  LRESULT caption = ::SendMessage(wnd.m_hWnd, WM_NCHITTEST, 0, MAKELONG(r.left + 100, r.top + 5));
+  EXPECT_EQ(caption, HTCAPTION);
+  wnd.DestroyWindow();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <win16.h>
 
 #include "movie_format.h"
-#include "movie_preview.h"
+#include "foundation/image.h"
 
 class CKGMovieFile : public CEFile {
  public:
@@ -68,7 +68,7 @@ class CKGMovieFile : public CEFile {
   // TRUE when the preview picture took the image.
   BOOL LoadPicture(DWORD offset, DWORD size);
   BOOL LoadPreviewPicture();
-  CKGPreviewPicture& GetPictureImage() { return m_preview; }
+  CEImage& GetPictureImage() { return m_preview; }
 
   // ---- Writers.
   // The cached header at S, and the cached directory at S + its offset
@@ -168,6 +168,6 @@ class CKGMovieFile : public CEFile {
   CString m_company;
   SoundFormatRecord m_soundFormat;
   WORD m_captionsShown = 0;
-  CKGPreviewPicture m_preview;
+  CEImage m_preview;
   DWORD m_conversion[3] = {0, 0, 0};
 };

@@ -7,7 +7,9 @@
 namespace win16::gdi {
 namespace {
 
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+// Windows 3.1 kept a bitmap's bits in one global block, at most 16 MB
+// less 64 KB.
+constexpr int64_t kMaxBitsBytes = 0x00FF0000;
 
 bool Supported(int planes, int bits) {
   return (planes == 1 && (bits == 1 || bits == 4 || bits == 8 || bits == 24)) || (planes == 4 && bits == 1);
@@ -19,7 +21,7 @@ HBITMAP NewBitmap(int w, int h, int planes, int bits) {
     w = h = 1;
     planes = bits = 1;
   }
-  if (int64_t(w) * h > kMaxPixels) return 0;
+  if (int64_t((int64_t(w) * bits + 15) / 16 * 2) * h * planes > kMaxBitsBytes) return 0;
   auto bm = std::make_unique<BitmapObj>();
   bm->type = ObjectType::Bitmap;
   bm->planes = planes;

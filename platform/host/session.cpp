@@ -130,7 +130,16 @@ HINSTANCE Session::Start(const std::string& commandLine, int show) {
   return h;
 }
 
-void Session::RunUntilIdle() { kernel::RunUntilIdle(); }
+void Session::RunUntilIdle() {
+  for (;;) {
+    kernel::RunUntilIdle();
+    if (user::QueueHasSends()) {
+      user::ReceivePendingSends();
+      continue;
+    }
+    return;
+  }
+}
 
 void Session::Advance(DWORD ms) {
   // Alarm by alarm, so that the tasks a timer wakes run before the next

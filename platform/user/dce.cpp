@@ -24,7 +24,17 @@ std::map<HDC, DcInfo>& Dcs() {
   return *m;
 }
 
-void ResetDcs() { Dcs().clear(); }
+// System colour brushes handed out by WM_CTLCOLOR; GDI drops them at the
+// end of a session.
+std::map<int, std::pair<COLORREF, HBRUSH>>& ColorBrushes() {
+  static auto* m = new std::map<int, std::pair<COLORREF, HBRUSH>>;
+  return *m;
+}
+
+void ResetDcs() {
+  Dcs().clear();
+  ColorBrushes().clear();
+}
 
 [[maybe_unused]] const bool kRegistered = [] {
   kernel::AddSessionResetHook(&ResetDcs);
@@ -41,16 +51,36 @@ HRGN ToGdi(const Region& r) {
   return rgn;
 }
 
+struct DcFlags {
+  bool clipChildren;
+  bool clipSiblings;
+  bool parentClip;  // the parent's visible area, not the window's own
+};
+
+DcFlags DefaultFlags(Wnd* w) {
+  return DcFlags{(w->style & WS_CLIPCHILDREN) != 0 || IsDesktop(w), (w->style & WS_CLIPSIBLINGS) != 0,
+                 (w->cls->style & CS_PARENTDC) != 0 && (w->style & WS_CHILD)};
+}
+
 // Sets origin and visible region of a DC for w.
-void Prepare(HDC hdc, Wnd* w, bool window, const Region* clip) {
-  bool clipChildren = (w->style & WS_CLIPCHILDREN) != 0 || IsDesktop(w);
-  Region vis = VisibleRegion(w, !window, clipChildren, (w->style & WS_CLIPSIBLINGS) != 0);
+void Prepare(HDC hdc, Wnd* w, bool window, const Region* clip, DcFlags f) {
+  Region vis;
+  Wnd* p = W(w->parent);
+  if (f.parentClip && p && ReallyVisible(w)) {
+    vis = VisibleRegion(p, true, false, (p->style & WS_CLIPSIBLINGS) != 0);
+  } else {
+    vis = VisibleRegion(w, !window, f.clipChildren, f.clipSiblings);
+  }
   if (clip) vis.Intersect(*clip);
   const RECT& o = window ? w->rect : w->client;
   SetDCOrg(hdc, o.left, o.top);
   HRGN rgn = ToGdi(vis);
   SelectVisRgn(hdc, rgn);
   DeleteObject(rgn);
+}
+
+void Prepare(HDC hdc, Wnd* w, bool window, const Region* clip) {
+  Prepare(hdc, w, window, clip, DefaultFlags(w));
 }
 
 HDC NewDisplayDC() { return CreateDC("DISPLAY", nullptr, nullptr, nullptr); }
@@ -162,6 +192,17 @@ HBRUSH BrushFor(HBRUSH brush, bool* temporary) {
   return brush;
 }
 
+HBRUSH SysColorBrush(int index) {
+  COLORREF c = GetSysColor(index);
+  auto& [color, brush] = ColorBrushes()[index];
+  if (!brush || color != c) {
+    if (brush) DeleteObject(brush);
+    brush = CreateSolidBrush(c);
+    color = c;
+  }
+  return brush;
+}
+
 LRESULT EraseBackground(Wnd* w, HDC hdc) {
   if (!w->cls->background || !hdc) return 0;
   bool temporary;
@@ -190,6 +231,18 @@ void DrawTrackFrame(const RECT& r) {
   DeleteDC(hdc);
 }
 
+void CopyScreenBits(const Region& dest, int dx, int dy) {
+  if (dest.Empty()) return;
+  HDC hdc = NewDisplayDC();
+  if (!hdc) return;
+  HRGN rgn = ToGdi(dest);
+  SelectVisRgn(hdc, rgn);
+  DeleteObject(rgn);
+  RECT b = dest.Box();
+  BitBlt(hdc, b.left, b.top, b.right - b.left, b.bottom - b.top, hdc, b.left - dx, b.top - dy, SRCCOPY);
+  DeleteDC(hdc);
+}
+
 void PaintDesktop() {
   Wnd* d = Desktop();
   if (d->update.Empty()) return;
@@ -207,13 +260,58 @@ void PaintDesktop() {
 
 using namespace win16::user;
 
+namespace {
+
+// The screen's DC, GetDC(NULL): the whole screen, over every window.
+HDC ScreenDC() {
+  Wnd* d = Desktop();
+  HDC hdc = NewDisplayDC();
+  if (!hdc) return 0;
+  Dcs()[hdc] = DcInfo{d->handle, false, DcKind::Cache};
+  Prepare(hdc, d, false, nullptr, DcFlags{false, false, false});
+  return hdc;
+}
+
+}  // namespace
+
 HDC GetDC(HWND hwnd) {
-  Wnd* w = hwnd ? W(hwnd) : Desktop();
+  if (!hwnd) return ScreenDC();
+  Wnd* w = W(hwnd);
   return w ? AcquireDC(w, false, nullptr) : 0;
 }
 
-HDC GetWindowDC(HWND hwnd) {
+HDC GetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags) {
   Wnd* w = hwnd ? W(hwnd) : Desktop();
+  if (!w) return 0;
+  bool window = (flags & DCX_WINDOW) != 0;
+  if (!(flags & DCX_CACHE) && !(flags & (DCX_EXCLUDERGN | DCX_INTERSECTRGN)))
+    return AcquireDC(w, window, nullptr);
+  HDC hdc = NewDisplayDC();
+  if (!hdc) return 0;
+  Dcs()[hdc] = DcInfo{w->handle, window, DcKind::Cache};
+  Region clip;
+  const Region* limit = nullptr;
+  if (clipRgn && (flags & (DCX_EXCLUDERGN | DCX_INTERSECTRGN))) {
+    // The region is in the window's (or client's) coordinates.
+    clip = RegionFromGdi(clipRgn);
+    const RECT& o = window ? w->rect : w->client;
+    clip.Offset(o.left, o.top);
+    if (flags & DCX_EXCLUDERGN) {
+      Region all(window ? w->rect : w->client);
+      all.Subtract(clip);
+      clip = all;
+    }
+    limit = &clip;
+  }
+  DcFlags f{(flags & DCX_CLIPCHILDREN) != 0, (flags & DCX_CLIPSIBLINGS) != 0,
+            (flags & DCX_PARENTCLIP) != 0 && (w->style & WS_CHILD)};
+  Prepare(hdc, w, window, limit, f);
+  return hdc;
+}
+
+HDC GetWindowDC(HWND hwnd) {
+  if (!hwnd) return ScreenDC();
+  Wnd* w = W(hwnd);
   return w ? AcquireDC(w, true, nullptr) : 0;
 }
 
@@ -229,3 +327,9 @@ HWND WindowFromDC(HDC hdc) {
 }
 
 BOOL LockWindowUpdate(HWND) { return TRUE; }
+
+void win16::user::SystemPaletteChanged(HDC hdc) {
+  Wnd* w = W(WindowFromDC(hdc));
+  Wnd* top = w ? TopLevelOf(w) : nullptr;
+  SendMessage(HWND_BROADCAST, WM_PALETTECHANGED, top && !IsDesktop(top) ? top->handle : 0, 0);
+}

@@ -140,6 +140,7 @@ const ExportDef kExports[] = {
     Export(293, "CALLNEXTHOOKEX", &::CallNextHookEx),
     Export(294, "LOCKWINDOWUPDATE", &::LockWindowUpdate),
     Export(299, "MOUSE_EVENT", &::mouse_event),
+    Export(359, "GETDCEX", &::GetDCEx),
     Export(452, "CREATEWINDOWEX", &::CreateWindowEx),
     Export(454, "ADJUSTWINDOWRECTEX", &::AdjustWindowRectEx),
 };

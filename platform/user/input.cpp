@@ -29,6 +29,8 @@ struct InputState {
   // The head event's window and hit-test code, so that peeking again does
   // not hit-test it again.
   bool headDone = false;
+  DWORD headSerial = 0;
+  DWORD nextSerial = 1;
   HWND headWnd = 0;
   LRESULT headHit = 0;
   UINT headMessage = 0;
@@ -107,15 +109,27 @@ bool PrepareMouse(const HardwareEvent& e) {
     in.headHit = HTCLIENT;
   } else {
     Wnd* w = WindowAt(e.pt);
-    if (!w || IsDesktop(w)) {
-      in.headWnd = 0;
-      return true;
-    }
-    HWND h = w->handle;
-    LRESULT hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
-    if (!W(h)) {
-      in.headWnd = 0;
-      return true;
+    // A window that answers HTTRANSPARENT lets the one beneath it (of the
+    // same task) have the event.
+    std::vector<HWND> transparent;
+    LRESULT hit = HTNOWHERE;
+    HWND h = 0;
+    for (;;) {
+      if (!w || IsDesktop(w)) {
+        in.headWnd = 0;
+        return true;
+      }
+      h = w->handle;
+      HTASK task = w->task;
+      hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(e.pt.x, e.pt.y));
+      if (!W(h)) {
+        in.headWnd = 0;
+        return true;
+      }
+      if (hit != HTTRANSPARENT) break;
+      transparent.push_back(h);
+      w = WindowAt(e.pt, &transparent);
+      if (w && w->task != task) w = nullptr;
     }
     in.headWnd = h;
     in.headHit = hit;
@@ -130,6 +144,16 @@ bool PrepareMouse(const HardwareEvent& e) {
     }
     if (W(h)) Send(h, WM_SETCURSOR, h, MAKELPARAM(hit, e.message));
     if (!W(h)) in.headWnd = 0;
+    // A press in a child tells its parents, up to one that asked not to hear.
+    if (IsButtonDown(e.message)) {
+      for (Wnd* c = W(h); c && (c->style & WS_CHILD) && !(c->exStyle & WS_EX_NOPARENTNOTIFY);) {
+        Wnd* p = W(c->parent);
+        if (!p || IsDesktop(p)) break;
+        Send(p->handle, WM_PARENTNOTIFY, e.message,
+             MAKELPARAM(e.pt.x - p->client.left, e.pt.y - p->client.top));
+        c = W(c->parent);
+      }
+    }
   }
   // Presses become double clicks within the time and distance allowed.
   UINT m = e.message;
@@ -171,8 +195,10 @@ WORD MouseKeyFlags() {
 
 void ResetInput() { I() = InputState{}; }
 
-void PostHardwareEvent(const HardwareEvent& e) {
+void PostHardwareEvent(const HardwareEvent& event) {
   State& s = S();
+  HardwareEvent e = event;
+  e.serial = I().nextSerial++;
   // Moves fold together while nobody has read them.
   if (e.message == WM_MOUSEMOVE && s.input.size() > 1 && s.input.back().message == WM_MOUSEMOVE) {
     s.input.back() = e;
@@ -190,6 +216,7 @@ bool TakeInputMessage(Queue* q, HWND filter, UINT first, UINT last, bool remove,
   InputState& in = I();
   while (!s.input.empty()) {
     HardwareEvent e = s.input.front();
+    if (in.headDone && in.headSerial != e.serial) in.headDone = false;
     if (IsMouse(e.message)) {
       // Which task the event goes to is decided before any message is sent.
       Wnd* target = W(s.capture) ? W(s.capture) : WindowAt(e.pt);
@@ -200,14 +227,14 @@ bool TakeInputMessage(Queue* q, HWND filter, UINT first, UINT last, bool remove,
       }
       if (!in.headDone) {
         in.headDone = true;
+        in.headSerial = e.serial;
         if (!PrepareMouse(e)) {
           Journal(e);
           Pop();
           continue;
         }
-        if (s.input.empty() || s.input.front().time != e.time ||
-            s.input.front().message != e.message)
-          continue;  // something sent meanwhile took it
+        if (s.input.empty() || s.input.front().serial != e.serial)
+          continue;  // a loop run meanwhile took it
       }
       Wnd* w = W(in.headWnd);
       if (!w || (TopLevelOf(w) && (TopLevelOf(w)->style & WS_DISABLED))) {

@@ -66,9 +66,10 @@ void DrawNonClient(Wnd* w) {
   RECT c = w->client;
   OffsetRect(&c, -w->rect.left, -w->rect.top);
   if (w->style & WS_MINIMIZE) {
+    // An icon on the desktop: the class icon, or a plain framed box.
     RECT all = MakeRect(0, 0, width, height);
-    Fill(hdc, all, COLOR_APPWORKSPACE);
-    Frame(hdc, all, COLOR_WINDOWFRAME);
+    Fill(hdc, all, COLOR_BACKGROUND);
+    if (!w->cls->icon || !DrawIcon(hdc, 0, 0, w->cls->icon)) Frame(hdc, all, COLOR_WINDOWFRAME);
     ReleaseDC(h, hdc);
     return;
   }

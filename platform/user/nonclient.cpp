@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "user_internal.h"
+#include "win16/gdi.h"
 
 namespace win16::user {
 namespace {
@@ -391,8 +392,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
       return TRUE;
-    case WM_CTLCOLOR:
-      return 0;
+    case WM_CTLCOLOR: {
+      // Controls draw in the window colours; scroll bars in their own.
+      HDC hdc = static_cast<HDC>(wParam);
+      if (HIWORD(lParam) == CTLCOLOR_SCROLLBAR) {
+        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+        return SysColorBrush(COLOR_SCROLLBAR);
+      }
+      SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+      return SysColorBrush(COLOR_WINDOW);
+    }
     default:
       return 0;
   }

@@ -74,26 +74,6 @@ Wnd* FindPaint(Wnd* w, HTASK task, HWND filter) {
   return nullptr;
 }
 
-// A GDI region in this file's form, from the Windows 3.1 bytes of the
-// object: scans of (count, top, bottom, count x values, count).
-Region FromGdi(HRGN rgn) {
-  Region out;
-  std::vector<BYTE> b = gdi::view::RegionBytes(rgn);
-  auto word = [&](size_t off) { return static_cast<int16_t>(b[off] | (b[off + 1] << 8)); };
-  if (b.size() < 0x18) return out;
-  int scans = word(0x0C);
-  size_t off = 0x18;
-  for (int s = 0; s < scans && off + 6 <= b.size(); ++s) {
-    int count = word(off);
-    int top = word(off + 2), bottom = word(off + 4);
-    if (off + 6 + 2 * static_cast<size_t>(count) + 2 > b.size()) break;
-    for (int i = 0; i + 1 < count; i += 2)
-      out.Union(MakeRect(word(off + 6 + 2 * i), top, word(off + 8 + 2 * i), bottom));
-    off += 6 + 2 * static_cast<size_t>(count) + 2;
-  }
-  return out;
-}
-
 void ToGdi(const Region& r, HRGN rgn) {
   SetRectRgn(rgn, 0, 0, 0, 0);
   for (const RECT& rc : r.Rects()) {
@@ -209,7 +189,7 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
   }
   Region area;
   if (region) {
-    area = FromGdi(region);
+    area = RegionFromGdi(region);
     area.Offset(w->client.left, w->client.top);
     area.Intersect(w->client);
   } else if (rect) {
@@ -331,7 +311,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT scroll, LPCRECT clip) {
     ScrollDC(hdc, dx, dy, scroll, clip, uncovered, nullptr);
     ReleaseDC(hwnd, hdc);
   }
-  Region bare = FromGdi(uncovered);
+  Region bare = RegionFromGdi(uncovered);
   DeleteObject(uncovered);
   if (!ReallyVisible(w)) bare = Region(area);
   w->update.Union(bare);

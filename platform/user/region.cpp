@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "user_internal.h"
+#include "win16/gdiview.h"
 
 namespace win16::user {
 
@@ -118,6 +119,27 @@ void Region::Offset(int dx, int dy) {
     r.top = static_cast<int16_t>(r.top + dy);
     r.bottom = static_cast<int16_t>(r.bottom + dy);
   }
+}
+
+
+// A GDI region in this file's form, from the Windows 3.1 bytes of the
+// object: scans of (count, top, bottom, count x values, count).
+Region RegionFromGdi(HRGN rgn) {
+  Region out;
+  std::vector<BYTE> b = gdi::view::RegionBytes(rgn);
+  auto word = [&](size_t off) { return static_cast<int16_t>(b[off] | (b[off + 1] << 8)); };
+  if (b.size() < 0x18) return out;
+  int scans = word(0x0C);
+  size_t off = 0x18;
+  for (int s = 0; s < scans && off + 6 <= b.size(); ++s) {
+    int count = word(off);
+    int top = word(off + 2), bottom = word(off + 4);
+    if (off + 6 + 2 * static_cast<size_t>(count) + 2 > b.size()) break;
+    for (int i = 0; i + 1 < count; i += 2)
+      out.Union(MakeRect(word(off + 6 + 2 * i), top, word(off + 8 + 2 * i), bottom));
+    off += 6 + 2 * static_cast<size_t>(count) + 2;
+  }
+  return out;
 }
 
 }  // namespace win16::user

@@ -82,6 +82,10 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return SendAcross(w, msg, wParam, lParam);
 }
 
+void ReceivePendingSends() { ReceiveSentMessages(MyQueue()); }
+
+bool QueueHasSends() { return !MyQueue()->sent.empty(); }
+
 }  // namespace win16::user
 
 using namespace win16::user;

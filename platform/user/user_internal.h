@@ -40,6 +40,8 @@ class Region {
 };
 
 bool RectEmpty(const RECT& r);
+// A GDI region as a rectangle set.
+Region RegionFromGdi(HRGN rgn);
 RECT Intersection(const RECT& a, const RECT& b);
 RECT MakeRect(int l, int t, int r, int b);
 bool InRect(const RECT& r, POINT p);
@@ -123,6 +125,7 @@ struct HardwareEvent {
   DWORD keyData; // keys: repeat count, scan code, context bits
   DWORD time;
   LONG extra;
+  DWORD serial = 0;  // set as it enters the queue
 };
 
 struct State {
@@ -206,12 +209,16 @@ Region VisibleRegion(Wnd* w, bool client, bool clipChildren, bool clipSiblings);
 LRESULT EraseBackground(Wnd* w, HDC hdc);
 void DrawTrackFrame(const RECT& screen);
 void PaintDesktop();
+// Copies screen pixels into dest from where they lie dx, dy back.
+void CopyScreenBits(const Region& dest, int dx, int dy);
 // A DC for the window: its client (or whole window) origin, the visible
 // region limited to clip (screen coordinates) when given.
 HDC AcquireDC(Wnd* w, bool window, const Region* clip);
 void UpdateOwnDCs();
 // A brush for a class background: COLOR_x + 1 means that system colour.
 HBRUSH BrushFor(HBRUSH brush, bool* temporary);
+// A brush of a system colour that stays while the colour does.
+HBRUSH SysColorBrush(int index);
 
 // Exports that callers reach through their patchable entries.
 void InvalidateRectImpl(HWND hwnd, LPCRECT rect, BOOL erase);
@@ -236,7 +243,7 @@ void UnlinkWindow(Wnd* w);
 void MoveDescendants(Wnd* w, int dx, int dy);
 WndClass* FindClass(LPCSTR name, HINSTANCE instance);
 void DestroyTaskWindows(HTASK task);
-Wnd* WindowAt(POINT p);
+Wnd* WindowAt(POINT p, const std::vector<HWND>* skip = nullptr);
 
 // Cursors.
 HCURSOR ArrowCursor();

@@ -60,6 +60,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   Region before = ScreenArea(w);
   RECT oldRect = w->rect;
   RECT oldClient = w->client;
+  // What is on the screen of the window and valid may move with it.
+  Region valid;
+  if (wasVisible && !(flags & SWP_NOCOPYBITS) && !w->frameDirty) {
+    valid = VisibleRegion(w, false, false, true);
+    auto dropInvalid = [&](Wnd* c) {
+      Region u = c->update;
+      u.Offset(c->client.left, c->client.top);
+      valid.Subtract(u);
+      if (c->frameDirty) valid.Subtract(c->rect);
+    };
+    dropInvalid(w);
+    ForEachDescendant(w, dropInvalid);
+  }
 
   POINT po = ParentOrigin(w);
   RECT nr = oldRect;
@@ -150,6 +163,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if ((flags & SWP_SHOWWINDOW) && IsTopLevel(w) && (w->cls->style & CS_SAVEBITS) && nowVisible)
     w->bitsSaved = DisplaySaveScreenBitmap(&w->rect, SSB_SAVE) != 0;
 
+  Region copied;
+  if (nowVisible && moved && !sized && !frameChanged && !valid.Empty() && !(flags & SWP_NOREDRAW)) {
+    int dx = w->rect.left - oldRect.left, dy = w->rect.top - oldRect.top;
+    copied = valid;
+    copied.Offset(dx, dy);
+    copied.Intersect(VisibleRegion(w, false, false, true));
+    CopyScreenBits(copied, dx, dy);
+  }
+
   if (!(flags & SWP_NOREDRAW)) {
     Region after = ScreenArea(w);
     Region exposed = before;
@@ -159,7 +181,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       bool clientSizeChanged = Width(w->client) != Width(oldClient) ||
                                Height(w->client) != Height(oldClient);
       UINT cs = w->cls->style;
-      if (!wasVisible || moved || (clientSizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW)))) {
+      if (!copied.Empty()) {
+        Region rest(w->rect);
+        rest.Subtract(copied);
+        if (!rest.Empty()) InvalidateScreenArea(w, rest, nullptr);
+      } else if (!wasVisible || moved ||
+                 (clientSizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW)))) {
         InvalidateWindow(w, true, true, true);
       } else if (!uncovered.Empty() && !sized && !frameChanged) {
         InvalidateScreenArea(w, uncovered, nullptr);
@@ -359,13 +386,17 @@ void AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
 
 namespace {
 
-Wnd* DeepestAt(Wnd* w, POINT p) {
+bool Skipped(const std::vector<HWND>* skip, HWND h) {
+  return skip && std::find(skip->begin(), skip->end(), h) != skip->end();
+}
+
+Wnd* DeepestAt(Wnd* w, POINT p, const std::vector<HWND>* skip) {
   for (HWND h : w->children) {
     Wnd* c = W(h);
-    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p)) continue;
+    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p) || Skipped(skip, h)) continue;
     if (c->style & WS_DISABLED) return w;
     if (c->style & WS_MINIMIZE) return c;
-    if (InRect(c->client, p)) return DeepestAt(c, p);
+    if (InRect(c->client, p)) return DeepestAt(c, p, skip);
     return c;
   }
   return w;
@@ -374,14 +405,15 @@ Wnd* DeepestAt(Wnd* w, POINT p) {
 }  // namespace
 
 namespace win16::user {
-// The window a mouse event at p goes to: the deepest visible, enabled one.
-Wnd* WindowAt(POINT p) {
+// The window a mouse event at p goes to: the deepest visible, enabled one,
+// passing over the windows in skip (those that answered HTTRANSPARENT).
+Wnd* WindowAt(POINT p, const std::vector<HWND>* skip) {
   Wnd* d = Desktop();
   for (HWND h : d->children) {
     Wnd* c = W(h);
-    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p)) continue;
+    if (!c || !(c->style & WS_VISIBLE) || !InRect(c->rect, p) || Skipped(skip, h)) continue;
     if ((c->style & WS_DISABLED) || (c->style & WS_MINIMIZE) || !InRect(c->client, p)) return c;
-    return DeepestAt(c, p);
+    return DeepestAt(c, p, skip);
   }
   return d;
 }

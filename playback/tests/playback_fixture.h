@@ -78,8 +78,18 @@ class PlaybackTest : public win16::testing::SessionTest {
     return out;
   }
 
-  // Starts the stream as a recording does.
-  void Reset() { ASSERT_EQ(PlayWritten([](RecordWriter& w) { w.BeginRecord(59); }), kPlayOk); }
+  // Starts the stream as a recording does: both sides reset their caches,
+  // and the clip region of the drawing DC follows.
+  void Reset() {
+    CodecRelease(&writerState);
+    ASSERT_TRUE(CodecInit(&writerState));
+    ASSERT_EQ(PlayWritten([](RecordWriter& w) {
+                w.BeginRecord(59);
+                w.BeginRecord(52);
+                w.PutBox(0, 0, kWidth, kHeight);
+              }),
+              kPlayOk);
+  }
 
   // Rows of '#' (black), '.' (white) and '?' (anything else).
   static std::string Picture(HDC dc, int x0, int y0, int w, int h) {

@@ -89,6 +89,8 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   void OnFileOpen();
   void OnFileMRU(UINT id);
+  // Shows the recent files in the menu in place of the first one's item.
+  void OnUpdateRecentFileMenu(CCmdUI* ui);
   void OnAppExit();
 
   // What the framework's start-up hands the application.
@@ -119,6 +121,11 @@ class CWinApp : public CCmdTarget {
   // The message PumpMessage took last.
   UINT m_lastMessage = 0;
   POINT m_lastPoint{0, 0};
+  CString m_strCmdLine;  // what m_lpCmdLine points into
+  CString m_strExeName;
+  CString m_strAppName;
+
+  friend int AfxWinMain(HINSTANCE, HINSTANCE, LPCSTR, int);
 };
 
 CWinApp* AfxGetApp();
@@ -128,5 +135,14 @@ int AfxMessageBox(LPCSTR text, UINT type = 0, UINT helpId = 0);
 int AfxMessageBox(UINT textId, UINT type = 0, UINT helpId = (UINT)-1);
 
 // The program's entry as the framework runs it: InitApplication for the
-// first instance, InitInstance, Run, and the exit code.
-int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show);
+// first instance, InitInstance, Run, and the exit code. The application
+// gets a copy of the command line that it may change in place.
+int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPCSTR cmdLine, int show);
+
+// String ids of the framework's texts in the program's string table; the
+// texts used when a program's table lacks them are the framework's own.
+#define AFX_IDS_APP_TITLE 0xE000             // the application's title
+#define AFX_IDP_ASK_TO_SAVE 0xF002           // save changes to %1?
+#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF100    // %1 cannot be opened
+#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF101    // %1 cannot be saved
+#define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104  // no empty document

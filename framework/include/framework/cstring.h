@@ -58,6 +58,9 @@ class CString {
   void MakeReverse();
   void TrimLeft();   // blanks, tabs and line ends
   void TrimRight();
+  // To the OEM code page (file names for DOS) and back.
+  void AnsiToOem();
+  void OemToAnsi();
 
   // Index of the first (or last) match, -1 when there is none.
   int Find(char ch) const;

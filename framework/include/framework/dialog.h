@@ -27,6 +27,8 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
+  // A modeless dialog takes its keyboard navigation (Tab, Enter, Escape).
+  BOOL PreTranslateMessage(MSG* msg) override;
   // The dialog colours of the application (SetDialogBkColor) for the
   // dialog, its message box, static texts and buttons.
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);

@@ -125,6 +125,9 @@ class CFrameWnd : public CWnd {
   void SetActiveView(CView* view, BOOL notify = TRUE);
   virtual CDocument* GetActiveDocument();
   CWnd* CreateView(CCreateContext* context, UINT id = 0xE900);
+  // A window class of the framework with the program's icon resource id.
+  LPCSTR GetIconWndClass(DWORD style, UINT resourceId);
+  BOOL LoadAccelTable(LPCSTR name);
   // Sends the initial update to the views and shows the frame.
   void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
   virtual void OnUpdateFrameTitle(BOOL addToTitle);

@@ -15,6 +15,7 @@ struct MSG;
 struct CREATESTRUCT;
 struct MINMAXINFO;
 struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 class CMenu;
 class CDC;
 class CScrollBar;
@@ -28,6 +29,12 @@ class CWnd : public CCmdTarget {
  public:
   CWnd() = default;
   ~CWnd() override;
+
+  // The places in the z-order SetWindowPos takes besides a window.
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
 
   HWND m_hWnd = 0;
   operator HWND() const { return m_hWnd; }  // NOLINT
@@ -157,6 +164,16 @@ class CWnd : public CCmdTarget {
   BOOL OnEraseBkgnd(CDC* dc);
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnDrawItem(int id, DRAWITEMSTRUCT* item);
+  void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
+  void OnEnable(BOOL enable);
+  UINT OnGetDlgCode();
+  void OnNcPaint();
+  void OnNcMouseMove(UINT hitTest, CPoint point);
+  void OnNcLButtonUp(UINT hitTest, CPoint point);
+  void OnNcLButtonDblClk(UINT hitTest, CPoint point);
+  void OnSysColorChange();
+  void OnCancelMode();
+  int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   void OnDropFiles(HANDLE drop);
 
@@ -167,6 +184,7 @@ class CWnd : public CCmdTarget {
   DWORD m_pfnSuper = 0;
 
  private:
+  explicit CWnd(HWND place) : m_hWnd(place) {}
   friend LRESULT FrameworkWndProc(HWND, UINT, WPARAM, LPARAM);
 };
 
@@ -289,6 +307,16 @@ LRESULT DrawItemThunk(CCmdTarget* t, WPARAM w, LPARAM l, void*) {
   return TRUE;
 }
 template <auto Fn>
+LRESULT MeasureItemThunk(CCmdTarget* t, WPARAM w, LPARAM l, void*) {
+  (Self<Fn>(t)->*Fn)(static_cast<int>(w), reinterpret_cast<MEASUREITEMSTRUCT*>(l));
+  return TRUE;
+}
+template <auto Fn>
+LRESULT EnableThunk(CCmdTarget* t, WPARAM w, LPARAM, void*) {
+  (Self<Fn>(t)->*Fn)(static_cast<BOOL>(w));
+  return 0;
+}
+template <auto Fn>
 LRESULT SetCursorThunk(CCmdTarget* t, WPARAM w, LPARAM l, void*) {
   return (Self<Fn>(t)->*Fn)(Wnd(w), LOWORD(l), HIWORD(l));
 }
@@ -307,18 +335,28 @@ LRESULT DropFilesThunk(CCmdTarget* t, WPARAM w, LPARAM, void*) {
 #define ON_WM_SIZE() FW_ON_WM(0x0005, SizeThunk, OnSize)
 #define ON_WM_ACTIVATE() FW_ON_WM(0x0006, ActivateThunk, OnActivate)
 #define ON_WM_SETFOCUS() FW_ON_WM(0x0007, WndArgThunk, OnSetFocus)
+#define ON_WM_ENABLE() FW_ON_WM(0x000A, EnableThunk, OnEnable)
 #define ON_WM_KILLFOCUS() FW_ON_WM(0x0008, WndArgThunk, OnKillFocus)
 #define ON_WM_PAINT() FW_ON_WM(0x000F, VoidThunk, OnPaint)
 #define ON_WM_CLOSE() FW_ON_WM(0x0010, VoidThunk, OnClose)
 #define ON_WM_ERASEBKGND() FW_ON_WM(0x0014, EraseThunk, OnEraseBkgnd)
+#define ON_WM_SYSCOLORCHANGE() FW_ON_WM(0x0015, VoidThunk, OnSysColorChange)
 #define ON_WM_SHOWWINDOW() FW_ON_WM(0x0018, ShowWindowThunk, OnShowWindow)
 #define ON_WM_CTLCOLOR() FW_ON_WM(0x0019, CtlColorThunk, OnCtlColor)
+#define ON_WM_CANCELMODE() FW_ON_WM(0x001F, VoidThunk, OnCancelMode)
 #define ON_WM_SETCURSOR() FW_ON_WM(0x0020, SetCursorThunk, OnSetCursor)
+#define ON_WM_MOUSEACTIVATE() FW_ON_WM(0x0021, SetCursorThunk, OnMouseActivate)
 #define ON_WM_GETMINMAXINFO() FW_ON_WM(0x0024, PtrThunk, OnGetMinMaxInfo)
 #define ON_WM_DRAWITEM() FW_ON_WM(0x002B, DrawItemThunk, OnDrawItem)
+#define ON_WM_MEASUREITEM() FW_ON_WM(0x002C, MeasureItemThunk, OnMeasureItem)
 #define ON_WM_NCDESTROY() FW_ON_WM(0x0082, VoidThunk, OnNcDestroy)
 #define ON_WM_NCHITTEST() FW_ON_WM(0x0084, HitTestThunk, OnNcHitTest)
+#define ON_WM_NCPAINT() FW_ON_WM(0x0085, VoidThunk, OnNcPaint)
+#define ON_WM_GETDLGCODE() FW_ON_WM(0x0087, BoolThunk, OnGetDlgCode)
+#define ON_WM_NCMOUSEMOVE() FW_ON_WM(0x00A0, FlagsPointThunk, OnNcMouseMove)
 #define ON_WM_NCLBUTTONDOWN() FW_ON_WM(0x00A1, FlagsPointThunk, OnNcLButtonDown)
+#define ON_WM_NCLBUTTONUP() FW_ON_WM(0x00A2, FlagsPointThunk, OnNcLButtonUp)
+#define ON_WM_NCLBUTTONDBLCLK() FW_ON_WM(0x00A3, FlagsPointThunk, OnNcLButtonDblClk)
 #define ON_WM_NCRBUTTONDOWN() FW_ON_WM(0x00A4, FlagsPointThunk, OnNcRButtonDown)
 #define ON_WM_KEYDOWN() FW_ON_WM(0x0100, KeyThunk, OnKeyDown)
 #define ON_WM_KEYUP() FW_ON_WM(0x0101, KeyThunk, OnKeyUp)

@@ -674,13 +674,13 @@ TEST_F(MovieFileTest, PreviewPictureLoadsFromItsEntryAndEachLoadEmptiesIt) {
   m.items.push_back({DIR_PREVIEW, 30, TinyBmp()});
   Put(m.Build());
   CKGMovieFile movie(kPath);
-  EXPECT_TRUE(movie.GetPictureImage().IsEmpty());
+  EXPECT_TRUE((movie.GetPictureImage().GetBitmap() == 0));
   ASSERT_TRUE(movie.LoadPreviewPicture());
   EXPECT_EQ(movie.GetPictureImage().GetWidth(), 2);
   EXPECT_EQ(movie.GetPictureImage().GetHeight(), 1);
   EXPECT_EQ(movie.GetPictureBytes(), 102u + 300 + 700 + TinyBmp().size());
   ASSERT_TRUE(movie.Load());
-  EXPECT_TRUE(movie.GetPictureImage().IsEmpty());
+  EXPECT_TRUE((movie.GetPictureImage().GetBitmap() == 0));
 
   Bytes notBmp = TinyBmp();
   notBmp[1] = 'X';

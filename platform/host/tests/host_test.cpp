@@ -143,17 +143,29 @@ class Xvfb {
     for (const char* c : candidates)
       if (fs::exists(c)) binary = c;
     if (binary.empty()) return;
-    number_ = 90 + getpid() % 400;
-    name_ = ":" + std::to_string(number_);
+    // Xvfb picks a free display itself and reports its number, so runs
+    // side by side never meet on one display.
+    int fds[2];
+    if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      close(fds[0]);
       int devnull = open("/dev/null", 1);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl(binary.c_str(), "Xvfb", name_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
+      std::string fd = std::to_string(fds[1]);
+      execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    number_ = std::stoi(number);
+    name_ = ":" + number;
     for (int i = 0; i < 200; ++i) {
       if (Display* d = XOpenDisplay(name_.c_str())) {
         XCloseDisplay(d);
@@ -258,6 +270,36 @@ TEST_F(HostTest, X11MirrorShowsTheScreenAndFeedsItsMouseToTheSession) {
   XFlush(d);
   EXPECT_TRUE(Eventually(session, [] { return g_typed == "kg"; })) << g_typed;
   XCloseDisplay(d);
+}
+
+}  // namespace
+
+namespace {
+
+HWND g_hostWnd = 0;
+LRESULT g_answer = 0;
+
+LRESULT HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER) return 99;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+int AskingMain(HINSTANCE, const char*, int) {
+  g_answer = SendMessage(g_hostWnd, WM_USER, 0, 0);
+  return 0;
+}
+
+TEST_F(HostTest, SendsToTheHostsWindowsAreAnsweredWhileTheHostRunsTasks) {
+  Session session(options);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &HostWndProc;
+  wc.lpszClassName = "HOSTSIDE";
+  RegisterClass(&wc);
+  g_hostWnd = CreateWindow("HOSTSIDE", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  g_answer = 0;
+  win16::host::RegisterBuiltinTask("ASKING", &AskingMain);
+  session.Start("ASKING");
+  EXPECT_EQ(g_answer, 99);
 }
 
 }  // namespace

@@ -398,6 +398,15 @@ typedef EVENTMSG* LPEVENTMSG;
 #define WM_DDE_FIRST 0x03E0
 #define WM_USER 0x0400
 
+// WM_CTLCOLOR kinds (high word of lParam).
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
 // ---- Message queue ----------------------------------------------------------------
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -709,6 +718,14 @@ void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT scroll, LPCRECT clip);
 // Repaints every window on the screen at once.
 void RepaintScreen();
 HDC GetDC(HWND hwnd);
+#define DCX_WINDOW 0x00000001L
+#define DCX_CACHE 0x00000002L
+#define DCX_CLIPCHILDREN 0x00000008L
+#define DCX_CLIPSIBLINGS 0x00000010L
+#define DCX_PARENTCLIP 0x00000020L
+#define DCX_EXCLUDERGN 0x00000040L
+#define DCX_INTERSECTRGN 0x00000080L
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HWND WindowFromDC(HDC hdc);
@@ -837,6 +854,15 @@ void SetMenuBarHandler(MenuBarHandler handler);
 // USER fills the bar's background first.
 using MenuBarPainter = void (*)(HWND hwnd, HDC hdc, const RECT& bar);
 void SetMenuBarPainter(MenuBarPainter painter);
+// GDI reports a change of the system palette made by realising a palette
+// in hdc: every top-level window hears WM_PALETTECHANGED with the window
+// that realised it.
+void SystemPaletteChanged(HDC hdc);
+// Runs what other tasks sent to the calling task's windows (the host's
+// test loop uses it, so that a task sending to a window of the host does
+// not wait for a message loop the host never runs).
+void ReceivePendingSends();
+bool QueueHasSends();
 // Screen size USER works with (the display mode's); the host sets it at boot.
 void SetScreenSize(int width, int height);
 // Every MessageBeep, in order (tests read it).

@@ -130,6 +130,24 @@ TEST_F(UserTest, ClicksGoToTheClientWithKeyFlagsAndDoubleClicksNeedTheClassStyle
                                         WM_LBUTTONUP}));
 }
 
+TEST_F(UserTest, PressInAChildNotifiesItsParentWithThePoint) {
+  RegisterLoggingClass("NOTIFIED");
+  HWND parent = CreateWindow("NOTIFIED", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  HWND child = CreateWindow("NOTIFIED", "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, parent, 0, 0, nullptr);
+  Log().clear();
+  win16::drivers::MouseInput(15, 20, MOUSEEVENTF_LEFTDOWN);
+  win16::drivers::MouseInput(15, 20, MOUSEEVENTF_LEFTUP);
+  Pump();
+  std::vector<Logged> notes;
+  for (const Logged& l : Log())
+    if (l.hwnd == parent && l.msg == WM_PARENTNOTIFY) notes.push_back(l);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].wParam, WM_LBUTTONDOWN);
+  EXPECT_EQ(notes[0].lParam, MAKELPARAM(15, 20));
+  auto ms = MessagesOf(child);
+  EXPECT_NE(std::find(ms.begin(), ms.end(), WM_LBUTTONDOWN), ms.end());
+}
+
 TEST_F(UserTest, ClickActivatesTheWindowAndCaptureKeepsTheMouse) {
   HWND a = StartWindowTask("FIRST", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND b = StartWindowTask("SECOND", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
@@ -250,6 +268,69 @@ TEST_F(UserTest, CursorPositionIsClippedToTheScreenAndTheClipRectangle) {
   EXPECT_EQ(p.x, 10);
   EXPECT_EQ(p.y, 19);
   ClipCursor(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The capture library's way to learn the drivers' event procedures: patch
+// their ENABLE entries for a moment and let EnableOEMLayer call them.
+FARPROC g_keyboardProc, g_mouseProc;
+int CatchKeyboard(FARPROC proc, BYTE*) {
+  g_keyboardProc = proc;
+  return 1;
+}
+int CatchMouse(FARPROC proc) {
+  g_mouseProc = proc;
+  return 1;
+}
+void NoInvalidate(HWND, LPCRECT, BOOL) {}
+
+TEST_F(UserTest, EnableOEMLayerHandsTheEventProceduresToTheDriverEntries) {
+  GetDesktopWindow();
+  FARPROC kb = GetProcAddress(GetModuleHandle("KEYBOARD.DRV"), "ENABLE");
+  FARPROC mouse = GetProcAddress(GetModuleHandle("MOUSE.DRV"), "ENABLE");
+  FARPROC invalidate = GetProcAddress(GetModuleHandle("USER.EXE"), "INVALIDATERECT");
+  ASSERT_TRUE(kb);
+  ASSERT_TRUE(mouse);
+  g_keyboardProc = g_mouseProc = FARPROC();
+  {
+    EntryPatch a(kb, win16::Proc<int(FARPROC, BYTE*)>(&CatchKeyboard).Address());
+    EntryPatch b(mouse, win16::Proc<int(FARPROC)>(&CatchMouse).Address());
+    EntryPatch c(invalidate, win16::Proc<void(HWND, LPCRECT, BOOL)>(&NoInvalidate).Address());
+    EnableOEMLayer();
+  }
+  EXPECT_EQ(g_keyboardProc, GetProcAddress(GetModuleHandle("USER"), "KEYBD_EVENT"));
+  EXPECT_EQ(g_mouseProc, GetProcAddress(GetModuleHandle("USER"), "MOUSE_EVENT"));
+  EnableOEMLayer();  // the drivers get USER's procedures back
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT TransparentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+  return LoggingProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(UserTest, ClicksPassThroughAWindowThatHitTestsTransparent) {
+  RegisterLoggingClass("BENEATH");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &TransparentProc;
+  wc.lpszClassName = "GLASS";
+  RegisterClass(&wc);
+  HWND parent = CreateWindow("BENEATH", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  HWND glass = CreateWindow("GLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, 0, 0, nullptr);
+  Log().clear();
+  win16::drivers::MouseInput(10, 10, MOUSEEVENTF_LEFTDOWN);
+  win16::drivers::MouseInput(10, 10, MOUSEEVENTF_LEFTUP);
+  Pump();
+  auto pm = MessagesOf(parent);
+  EXPECT_NE(std::find(pm.begin(), pm.end(), WM_LBUTTONDOWN), pm.end());
+  auto gm = MessagesOf(glass);
+  EXPECT_EQ(std::find(gm.begin(), gm.end(), WM_LBUTTONDOWN), gm.end());
 }
 
 }  // namespace

@@ -354,3 +354,64 @@ TEST_F(UserTest, SubclassedWindowProcedureSeesMessagesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL g_inSend = FALSE;
+HTASK g_hookTask = 0;
+HHOOK g_taskHook = 0;
+
+LRESULT InSendProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER) {
+    g_inSend = InSendMessage();
+    ReplyMessage(7);  // the sender goes on with this result
+    return 8;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT TaskCallHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* cwp = reinterpret_cast<CWPSTRUCT*>(lParam);
+  if (code >= 0 && cwp->message == WM_USER) g_hookTask = GetCurrentTask();
+  return CallNextHookEx(g_taskHook, code, wParam, lParam);
+}
+
+TEST_F(UserTest, InSendMessageAndReplyMessageAcrossTasks) {
+  static HWND w = 0;
+  HTASK task = StartLoopTask("INSEND", [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &InSendProc;
+    wc.lpszClassName = "INSEND";
+    RegisterClass(&wc);
+    w = CreateWindow("INSEND", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  });
+  // A hook for one task only runs for sends handled in that task.
+  g_taskHook = SetWindowsHookEx(WH_CALLWNDPROC, &TaskCallHook, 0, task);
+  g_hookTask = 0;
+  EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
+  EXPECT_TRUE(g_inSend);
+  EXPECT_EQ(g_hookTask, task);
+  g_inSend = TRUE;
+  RegisterLoggingClass("LOCAL");
+  HWND local = CreateWindow("LOCAL", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  g_hookTask = 0;
+  SendMessage(local, WM_USER, 0, 0);
+  EXPECT_EQ(g_hookTask, 0) << "not this task's hook";
+  EXPECT_FALSE(InSendMessage());
+  UnhookWindowsHookEx(g_taskHook);
+}
+
+TEST_F(UserTest, MessageTimeAndPositionAreThoseOfTheLastMessageRead) {
+  RegisterLoggingClass("TIMEPOS");
+  HWND w = CreateWindow("TIMEPOS", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  win16::clock::Advance(1000);
+  win16::drivers::MouseInput(30, 40, 0);
+  win16::clock::Advance(500);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, w, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(GetMessageTime(), 1000u);
+  EXPECT_EQ(GetMessagePos(), MAKELONG(30, 40));
+  EXPECT_EQ(m.lParam, MAKELPARAM(30, 40));
+}
+
+}  // namespace

@@ -151,30 +151,16 @@ TEST_F(UserTest, InvalidateRectAndRepaintScreenGoThroughTheirExportEntries) {
   EXPECT_TRUE(GetProcAddress(user, MAKEINTRESOURCE(275)));
   for (const char* name : {"ENDPAINT", "RELEASEDC", "EXCLUDEUPDATERGN", "MESSAGEBEEP"})
     EXPECT_TRUE(GetProcAddress(user, name)) << name;
-  // The capture library's way: a far jump written through a data alias.
-  HGLOBAL code = GetCodeHandle(entry);
-  ASSERT_NE(LockSegment(code), 0);
-  UINT alias = AllocSelector(0);
-  PrestoChangoSelector(SELECTOROF_ADDR(entry.address), alias);
-  BYTE* at = static_cast<BYTE*>(MAKELP(static_cast<WORD>(alias), OFFSETOF_ADDR(entry.address)));
-  ASSERT_EQ(at[0], 0xB8);
-  at += 3;
-  BYTE saved[5];
-  std::memcpy(saved, at, 5);
-  DWORD target = win16::Proc<void(HWND, LPCRECT, BOOL)>(&DivertedInvalidateRect).Address();
-  BYTE jump[5] = {0xEA, LOBYTE(OFFSETOF_ADDR(target)), HIBYTE(OFFSETOF_ADDR(target)),
-                  LOBYTE(SELECTOROF_ADDR(target)), HIBYTE(SELECTOROF_ADDR(target))};
-  std::memcpy(at, jump, 5);
   RegisterLoggingClass("PATCHED");
   HWND w = Popup("PATCHED", 0, 0, 50, 50);
   Pump();
-  g_diverted = 0;
-  InvalidateRect(w, nullptr, TRUE);
-  EXPECT_EQ(g_diverted, 1);
-  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
-  std::memcpy(at, saved, 5);
-  FreeSelector(alias);
-  UnlockSegment(code);
+  {
+    EntryPatch patch(entry, win16::Proc<void(HWND, LPCRECT, BOOL)>(&DivertedInvalidateRect).Address());
+    g_diverted = 0;
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_EQ(g_diverted, 1);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  }
   InvalidateRect(w, nullptr, TRUE);
   EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE));
 }
@@ -302,6 +288,93 @@ TEST_F(UserTest, ClassWithoutBrushIsNeverErased) {
   Pump();
   EXPECT_EQ(win16::display::ReadPixel(50, 50), kRed);
   (void)w;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserTest, GetDCExAndParentDCsChooseTheirClipping) {
+  RegisterLoggingClass("HOLDER");
+  RegisterLoggingClass("PARENTDC", CS_PARENTDC);
+  HWND parent = Popup("HOLDER", 0, 0, 200, 200);
+  HWND kid = CreateWindow("PARENTDC", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, 0, 0, nullptr);
+  Pump();
+  RECT box;
+  HDC hdc = GetDC(kid);
+  GetClipBox(hdc, &box);
+  EXPECT_EQ(box.right - box.left, 200) << "a parent DC may draw on all of the parent";
+  ReleaseDC(kid, hdc);
+  HRGN limit = CreateRectRgn(0, 0, 50, 50);
+  hdc = GetDCEx(parent, limit, DCX_CACHE | DCX_INTERSECTRGN | DCX_CLIPCHILDREN);
+  EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION) << "the child is cut out";
+  EXPECT_EQ(box.right, 50);
+  ReleaseDC(parent, hdc);
+  DeleteObject(limit);
+}
+
+TEST_F(UserTest, PaletteChangeReachesEveryTopLevelWindowWithTheRealiser) {
+  RegisterLoggingClass("PAL");
+  HWND a = Popup("PAL", 0, 0, 10, 10);
+  HWND b = Popup("PAL", 20, 0, 10, 10);
+  HDC hdc = GetDC(b);
+  Log().clear();
+  win16::user::SystemPaletteChanged(hdc);
+  ReleaseDC(b, hdc);
+  int heard = 0;
+  for (const Logged& l : Log())
+    if (l.msg == WM_PALETTECHANGED) {
+      ++heard;
+      EXPECT_EQ(l.wParam, b);
+    }
+  EXPECT_EQ(heard, 2);
+  (void)a;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserTest, ScreenDcDrawsOverWindowsAndDefaultControlColoursAreTheWindows) {
+  RegisterLoggingClass("UNDERSCREEN");
+  HWND w = Popup("UNDERSCREEN", 0, 0, 100, 100);
+  Pump();
+  HDC screen = GetDC(0);
+  RECT box;
+  EXPECT_EQ(GetClipBox(screen, &box), SIMPLEREGION);
+  EXPECT_EQ(box.right, GetSystemMetrics(SM_CXSCREEN));
+  LRESULT brush = DefWindowProc(w, WM_CTLCOLOR, screen, MAKELPARAM(0, CTLCOLOR_STATIC));
+  EXPECT_NE(brush, 0);
+  EXPECT_EQ(GetBkColor(screen), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(GetTextColor(screen), GetSysColor(COLOR_WINDOWTEXT));
+  ReleaseDC(0, screen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserTest, MovedWindowTakesItsPixelsAlongAndRepaintsOnlyWhatWasHidden) {
+  RegisterLoggingClass("MOVER");
+  RegisterLoggingClass("COVERING");
+  HWND w = Popup("MOVER", 0, 0, 100, 100);
+  Pump();
+  HDC hdc = GetDC(w);
+  FillClient(hdc, w, kRed);
+  ReleaseDC(w, hdc);
+  SetWindowPos(w, 0, 150, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(win16::display::ReadPixel(200, 50), kRed) << "copied, not repainted";
+  EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+  EXPECT_NE(win16::display::ReadPixel(50, 50), kRed) << "the old place shows the desktop";
+  // A part that was covered cannot be copied: it is repainted.
+  HWND cover = Popup("COVERING", 150, 0, 20, 100);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(w, 0, 300, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 20);
+  EXPECT_EQ(win16::display::ReadPixel(350, 50), kRed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,38 @@ inline HTASK StartLoopTask(const char* name, std::function<void()> setup) {
     return static_cast<int>(m.wParam);
   });
 }
+
+// A far jump written over an export's entry the way the capture library
+// writes it (through a data alias, after the MOV AX prologue); undone when
+// the patch goes.
+class EntryPatch {
+ public:
+  EntryPatch(FARPROC entry, DWORD target) {
+    code_ = GetCodeHandle(entry);
+    LockSegment(code_);
+    alias_ = AllocSelector(0);
+    PrestoChangoSelector(SELECTOROF_ADDR(entry.address), alias_);
+    at_ = static_cast<BYTE*>(MAKELP(static_cast<WORD>(alias_), OFFSETOF_ADDR(entry.address)));
+    if (at_[0] == 0xB8) at_ += 3;
+    std::memcpy(saved_, at_, 5);
+    BYTE jump[5] = {0xEA, LOBYTE(OFFSETOF_ADDR(target)), HIBYTE(OFFSETOF_ADDR(target)),
+                    LOBYTE(SELECTOROF_ADDR(target)), HIBYTE(SELECTOROF_ADDR(target))};
+    std::memcpy(at_, jump, 5);
+  }
+  ~EntryPatch() {
+    std::memcpy(at_, saved_, 5);
+    FreeSelector(alias_);
+    UnlockSegment(code_);
+  }
+  EntryPatch(const EntryPatch&) = delete;
+  EntryPatch& operator=(const EntryPatch&) = delete;
+
+ private:
+  HGLOBAL code_;
+  UINT alias_;
+  BYTE* at_;
+  BYTE saved_[5];
+};
 
 class UserTest : public win16::testing::SessionTest {
  protected:
