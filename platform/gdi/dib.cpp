@@ -1,6 +1,7 @@
 // Device-independent bitmaps: headers (core and info), colour tables with
 // RGB or palette-index colours, 1/4/8/24 bits, RLE4 and RLE8, bottom-up
 // rows; conversion to and from device bitmaps and drawing them.
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -289,12 +290,19 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   // Device value to DIB value.
   bool direct = (bc == 1 && f == PixelFormat::Mono) || (bc == 4 && f == PixelFormat::Planar4) ||
                 (bc == 8 && f == PixelFormat::Index8);
+  // Looked-up values are kept: by index for the indexed formats.
   std::unordered_map<uint32_t, uint32_t> cache;
+  std::array<uint32_t, 256> known{};
+  std::array<bool, 256> isKnown{};
   auto value = [&](uint32_t v) -> uint32_t {
     if (bc == 24) return RgbOfPhysical(f, v);
     if (direct && usage == DIB_RGB_COLORS) return v;
-    auto it = cache.find(v);
-    if (it != cache.end()) return it->second;
+    const bool small = v < 256;
+    if (small && isKnown[v]) return known[v];
+    if (!small) {
+      auto it = cache.find(v);
+      if (it != cache.end()) return it->second;
+    }
     uint32_t out = 0;
     bool found = false;
     if (usage == DIB_PAL_COLORS && f == PixelFormat::Index8) {
@@ -309,7 +317,12 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
       COLORREF c = RgbOfPhysical(f, v);
       out = uint32_t(NearestIndex(table.data(), n, GetRValue(c), GetGValue(c), GetBValue(c)));
     }
-    cache.emplace(v, out);
+    if (small) {
+      known[v] = out;
+      isKnown[v] = true;
+    } else {
+      cache.emplace(v, out);
+    }
     return out;
   };
   size_t rb = DibRowBytes(s.width, bc);
@@ -319,6 +332,10 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
     const int32_t y = s.height - 1 - int32_t(scan);
     BYTE* out = o + size_t(done) * rb;
     std::memset(out, 0, rb);
+    if (bc == 8 && direct && usage == DIB_RGB_COLORS) {
+      std::memcpy(out, s.Row8(y), size_t(s.width));
+      continue;
+    }
     for (int32_t x = 0; x < s.width; ++x) {
       uint32_t v = value(s.Get(x, y));
       switch (bc) {
