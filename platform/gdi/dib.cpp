@@ -74,6 +74,23 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
   int32_t top = bottomUp ? h - (firstScan + scans) : firstScan;
   out->firstRow = top;
   out->endRow = top + scans;
+  if (d.bitCount != 24) {
+    // Colour-table indices: one look-up table for the whole bitmap.
+    std::array<uint32_t, 256> lut{};
+    for (size_t i = 0; i < map.size() && i < lut.size(); ++i) lut[i] = map[i];
+    for (int32_t r = 0; r < scans; ++r) {
+      const int32_t y = top + r;
+      const uint32_t* in = idx.data() + size_t(r) * size_t(d.width);
+      if (out->surf.Wide()) {
+        uint32_t* o = out->surf.Row32(y);
+        for (int32_t x = 0; x < d.width; ++x) o[x] = in[x] < map.size() ? lut[in[x]] : 0;
+      } else {
+        uint8_t* o = out->surf.Row8(y);
+        for (int32_t x = 0; x < d.width; ++x) o[x] = uint8_t(in[x] < map.size() ? lut[in[x]] : 0);
+      }
+    }
+    return true;
+  }
   for (int32_t r = 0; r < scans; ++r) {
     const int32_t y = top + r;
     const uint32_t* in = idx.data() + size_t(r) * size_t(d.width);
