@@ -353,6 +353,11 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
       std::memcpy(out, s.Row8(y), size_t(s.width));
       continue;
     }
+    if (bc == 8 && !s.Wide()) {
+      const uint8_t* in = s.Row8(y);
+      for (int32_t x = 0; x < s.width; ++x) out[x] = BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x]));
+      continue;
+    }
     for (int32_t x = 0; x < s.width; ++x) {
       uint32_t v = value(s.Get(x, y));
       switch (bc) {
