@@ -104,6 +104,11 @@ void PaintBackground(HWND hwnd, HDC dc) {
   SelectObject(dc, old);
 }
 
+// Kinds of call in a step; --kinds= narrows the scene to some of them, to
+// see what each costs.
+enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kAll = 15 };
+int g_kinds = kAll;
+
 // One step: every window gets some of each kind of call.
 void DrawStep(int step) {
   for (int k = 0; k < 3; ++k) {
@@ -116,41 +121,47 @@ void DrawStep(int step) {
     // Text in a listed and an unlisted face, opaque and transparent.
     char line[48];
     int n = std::snprintf(line, sizeof line, "Rad %d: r\xE4kna med \xE5tta %d", s, s * 7 % 1000);
-    SetBkMode(dc, s % 2 ? OPAQUE : TRANSPARENT);
-    SetTextColor(dc, RGB(s * 40 % 256, 0, 128));
-    HGDIOBJ oldFont = SelectObject(dc, s % 3 ? g_scene.listed : g_scene.unlisted);
-    TextOut(dc, 8 + s * 13 % 40, 20 + s * 17 % (ch - 40), line, n);
-    SelectObject(dc, oldFont);
-    // Rectangles, lines and a polygon.
-    HBRUSH brush = CreateSolidBrush(RGB(s * 31 % 256, s * 57 % 256, s * 91 % 256));
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    int x = s * 29 % (cw - 60), y = s * 23 % (ch - 40);
-    Rectangle(dc, x, y, x + 50, y + 30);
-    HPEN pen = CreatePen(PS_SOLID, 1 + s % 3, RGB(0, s * 19 % 256, 0));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveTo(dc, s * 7 % cw, 0);
-    LineTo(dc, cw - s * 11 % cw, ch - 1);
-    LineTo(dc, 0, s * 5 % ch);
-    POINT star[10];
-    for (int i = 0; i < 10; ++i) {
-      double a = i * 3.14159265 / 5 + s * 0.1, r = (i % 2) ? 12 : 30;
-      star[i].x = int16_t(cw / 2 + (s * 37 % 100) - 50 + r * std::sin(a));
-      star[i].y = int16_t(ch / 2 + r * std::cos(a));
+    if (g_kinds & kText) {
+      SetBkMode(dc, s % 2 ? OPAQUE : TRANSPARENT);
+      SetTextColor(dc, RGB(s * 40 % 256, 0, 128));
+      HGDIOBJ oldFont = SelectObject(dc, s % 3 ? g_scene.listed : g_scene.unlisted);
+      TextOut(dc, 8 + s * 13 % 40, 20 + s * 17 % (ch - 40), line, n);
+      SelectObject(dc, oldFont);
     }
-    Polygon(dc, star, 10);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
+    // Rectangles, lines and a polygon.
+    if (g_kinds & kShapes) {
+      HBRUSH brush = CreateSolidBrush(RGB(s * 31 % 256, s * 57 % 256, s * 91 % 256));
+      HGDIOBJ oldBrush = SelectObject(dc, brush);
+      int x = s * 29 % (cw - 60), y = s * 23 % (ch - 40);
+      Rectangle(dc, x, y, x + 50, y + 30);
+      HPEN pen = CreatePen(PS_SOLID, 1 + s % 3, RGB(0, s * 19 % 256, 0));
+      HGDIOBJ oldPen = SelectObject(dc, pen);
+      MoveTo(dc, s * 7 % cw, 0);
+      LineTo(dc, cw - s * 11 % cw, ch - 1);
+      LineTo(dc, 0, s * 5 % ch);
+      POINT star[10];
+      for (int i = 0; i < 10; ++i) {
+        double a = i * 3.14159265 / 5 + s * 0.1, r = (i % 2) ? 12 : 30;
+        star[i].x = int16_t(cw / 2 + (s * 37 % 100) - 50 + r * std::sin(a));
+        star[i].y = int16_t(ch / 2 + r * std::cos(a));
+      }
+      Polygon(dc, star, 10);
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBrush);
+      DeleteObject(pen);
+      DeleteObject(brush);
+    }
     // A blit from a memory bitmap.
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ oldBm = SelectObject(mem, g_scene.picture);
-    BitBlt(dc, s * 41 % (cw - 64), s * 13 % (ch - 48), 64, 48, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, oldBm);
-    DeleteDC(mem);
+    if (g_kinds & kBlits) {
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ oldBm = SelectObject(mem, g_scene.picture);
+      BitBlt(dc, s * 41 % (cw - 64), s * 13 % (ch - 48), 64, 48, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, oldBm);
+      DeleteDC(mem);
+    }
     ReleaseDC(w, dc);
     // Now and then a scroll, which repaints what it uncovers.
-    if (s % 7 == 0) {
+    if ((g_kinds & kScrolls) && s % 7 == 0) {
       ScrollWindow(w, 0, -16, nullptr, nullptr);
       UpdateWindow(w);
     }
@@ -498,6 +509,14 @@ int main(int argc, char** argv) {
   win16::host::RegisterBuiltinTask("BENCHPLAYER", &PlayerMain);
   std::string scene = Flag(argc, argv, "scene"), frames = Flag(argc, argv, "frames");
   std::string streamFile = Flag(argc, argv, "stream"), peak = Flag(argc, argv, "peak");
+  std::string kinds = Flag(argc, argv, "kinds"), mode = Flag(argc, argv, "mode");
+  if (!kinds.empty()) {
+    g_kinds = 0;
+    const std::pair<const char*, int> names[] = {{"text", kText}, {"shapes", kShapes}, {"blits", kBlits},
+                                                 {"scrolls", kScrolls}};
+    for (const auto& [name, bit] : names)
+      if (kinds.find(name) != std::string::npos) g_kinds |= bit;
+  }
   if (!scene.empty()) g_benchScene = std::stod(scene);
 
   if (!frames.empty() || !peak.empty()) {
@@ -535,7 +554,7 @@ int main(int argc, char** argv) {
       std::fwrite(frame.data(), 1, frame.size(), stdout);
       ++frameCount;
     };
-    SceneResult r = RunScene(s, g_benchScene, 2, &stream, writeFrame);
+    SceneResult r = RunScene(s, g_benchScene, mode.empty() ? 2 : std::stoi(mode), &stream, writeFrame);
     DeleteDC(screen);
     std::fclose(stream.file);
     std::fflush(stdout);
