@@ -4,14 +4,16 @@
 // script, the stream and the screen frames of the scene and the peak
 // memory of capture and replay.
 //
-//   record_bench [benchmark flags]          the timings
-//   record_bench --scene=S --frames=-        S seconds of scene recorded in
-//                --stream=FILE               mode 2: the stream into FILE,
-//                                            10 frames a second (8-bit
-//                                            indices, then the palette) to
-//                                            stdout
-//   record_bench --scene=S --peak=capture    peak memory (KiB) of a
-//   record_bench --peak=replay --stream=F    recording or of a replay
+//   record_bench [--scene=S] [benchmark flags]     the timings (S seconds
+//                                                  of scene, 60 by default)
+//   record_bench --once [--scene=S] [--mode=M]     one scene recorded in mode
+//       [--stream=FILE] [--frames=-] [--kinds=..]  M (2; -1 for none): the
+//                                                  stream into FILE, 10 frames
+//                                                  a second to stdout (8-bit
+//                                                  indices, then the palette)
+//   record_bench --replay=FILE                     one replay of a stream
+// The single runs print a line of JSON on stderr (sizes, peak memory, CPU
+// seconds). --kinds= (text,shapes,blits,scrolls) narrows the scene.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -483,17 +485,29 @@ void BM_Replay(benchmark::State& state) {
 }
 BENCHMARK(BM_Replay)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The peak resident size of this process (VmHWM: unlike ru_maxrss it
+// starts afresh at exec, so a parent's size does not show).
 long PeakKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmHWM:") {
+      long kib = 0;
+      in >> kib;
+      return kib;
+    }
+    in.ignore(1 << 12, '\n');
+  }
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
 
 std::string Flag(int& argc, char** argv, const char* name) {
-  std::string prefix = std::string("--") + name + "=";
+  std::string bare = std::string("--") + name, prefix = bare + "=";
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-      std::string v = argv[i] + prefix.size();
+    if (bare == argv[i] || std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+      std::string v = bare == argv[i] ? "1" : argv[i] + prefix.size();
       for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
       --argc;
       return v;
@@ -508,7 +522,8 @@ int main(int argc, char** argv) {
   win16::host::RegisterBuiltinTask("BENCHRECORDER", &RecorderMain);
   win16::host::RegisterBuiltinTask("BENCHPLAYER", &PlayerMain);
   std::string scene = Flag(argc, argv, "scene"), frames = Flag(argc, argv, "frames");
-  std::string streamFile = Flag(argc, argv, "stream"), peak = Flag(argc, argv, "peak");
+  std::string streamFile = Flag(argc, argv, "stream"), replay = Flag(argc, argv, "replay");
+  const bool once = !Flag(argc, argv, "once").empty();
   std::string kinds = Flag(argc, argv, "kinds"), mode = Flag(argc, argv, "mode");
   if (!kinds.empty()) {
     g_kinds = 0;
@@ -519,18 +534,18 @@ int main(int argc, char** argv) {
   }
   if (!scene.empty()) g_benchScene = std::stod(scene);
 
-  if (!frames.empty() || !peak.empty()) {
+  if (once || !replay.empty()) {
     BenchSession s;
     long before = PeakKiB();
-    if (peak == "replay") {
+    if (!replay.empty()) {
       g_player = Player{};
-      g_player.file = streamFile;
+      g_player.file = replay;
       s->Start("BENCHPLAYER");
       SendMessage(g_player.window, kPlayNow, 0, 0);
       PostMessage(g_player.window, WM_CLOSE, 0, 0);
       s->RunUntilIdle();
-      std::fprintf(stderr, "{\"peak_kib\": %ld, \"base_kib\": %ld, \"chunks\": %zu, \"error\": %u}\n", PeakKiB(),
-                   before, g_player.chunks, g_player.error);
+      std::fprintf(stderr, "{\"peak_kib\": %ld, \"base_kib\": %ld, \"chunks\": %zu, \"error\": %u, \"cpu_s\": %g}\n",
+                   PeakKiB(), before, g_player.chunks, g_player.error, g_player.seconds);
       return g_player.error ? 1 : 0;
     }
     Stream stream;
@@ -558,9 +573,11 @@ int main(int argc, char** argv) {
     DeleteDC(screen);
     std::fclose(stream.file);
     std::fflush(stdout);
-    std::fprintf(stderr, "{\"scene_s\": %g, \"stream_bytes\": %zu, \"chunks\": %zu, \"frames\": %zu, \"peak_kib\": %ld, "
-                         "\"base_kib\": %ld, \"wall_s\": %g}\n",
-                 g_benchScene, stream.total, stream.chunks, frameCount, PeakKiB(), before, r.wallSeconds);
+    std::fprintf(stderr,
+                 "{\"scene_s\": %g, \"stream_bytes\": %zu, \"chunks\": %zu, \"frames\": %zu, \"peak_kib\": %ld, "
+                 "\"base_kib\": %ld, \"wall_s\": %g, \"cpu_s\": %g, \"draw_s\": %g}\n",
+                 g_benchScene, stream.total, stream.chunks, frameCount, PeakKiB(), before, r.wallSeconds, r.cpuSeconds,
+                 r.drawSeconds);
     return 0;
   }
 

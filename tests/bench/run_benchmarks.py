@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of the record and replay heart and prints each
-figure beside its goal. Usage: run_benchmarks.py BUILD_DIR [--quick]
+figure beside its goal. Usage: run_benchmarks.py BUILD_DIR [--quick] [--instructions]
 
 --quick runs shorter scenes and fewer repetitions (figures only roughly
-comparable)."""
+comparable). --instructions adds the ratios by instructions counted with
+valgrind's callgrind, which a busy machine does not disturb (slow)."""
 import json
 import shutil
 import subprocess
@@ -13,6 +14,7 @@ from pathlib import Path
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 quick = "--quick" in sys.argv
+counted = "--instructions" in sys.argv
 build = Path(args[0] if args else "build")
 bench = build / "tests" / "bench"
 REPS = "3" if quick else "5"
@@ -105,7 +107,7 @@ def scene_run(*extra, frames_to=None):
 def compactness(tmp):
     stream = tmp / "scene.kgs"
     avi = tmp / "scene.avi"
-    meta = scene_run(f"--scene={SCENE}", "--frames=-", f"--stream={stream}", frames_to=avi)
+    meta = scene_run("--once", f"--scene={SCENE}", "--frames=-", f"--stream={stream}", frames_to=avi)
     per_min = 60 / meta["scene_s"]
     ours = meta["stream_bytes"] * per_min
     zmbv = avi.stat().st_size * per_min
@@ -118,8 +120,8 @@ def compactness(tmp):
 
 def memory(tmp):
     short, long_ = SCENE / 3, SCENE
-    cap = [scene_run(f"--scene={s}", "--peak=capture", f"--stream={tmp / f'm{int(s)}.kgs'}") for s in (short, long_)]
-    rep = [scene_run("--peak=replay", f"--stream={tmp / f'm{int(s)}.kgs'}") for s in (short, long_)]
+    cap = [scene_run("--once", f"--scene={s}", f"--stream={tmp / f'm{int(s)}.kgs'}") for s in (short, long_)]
+    rep = [scene_run(f"--replay={tmp / f'm{int(s)}.kgs'}") for s in (short, long_)]
     for name, (a, b) in (("capture", cap), ("replay", rep)):
         growth = b["peak_kib"] - a["peak_kib"]
         allowed = max(512, a["peak_kib"] // 50)
@@ -127,11 +129,42 @@ def memory(tmp):
              f"{a['peak_kib']} -> {b['peak_kib']} KiB", f"growth <= {allowed} KiB", growth <= allowed)
 
 
+def instructions(*extra):
+    """Instructions of one run of record_bench, counted by callgrind."""
+    with tempfile.TemporaryDirectory() as t:
+        out = Path(t) / "callgrind.out"
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--",
+                        str(bench / "record_bench"), *extra], check=True, capture_output=True)
+        for row in out.read_text().splitlines():
+            if row.startswith(("summary:", "totals:")):
+                return int(row.split()[1])
+    raise RuntimeError("callgrind wrote no total")
+
+
+def instruction_figures(tmp):
+    """The ratios again by instructions counted, which a busy machine does not change."""
+    stream, empty = tmp / "i.kgs", tmp / "empty.kgs"
+    empty.write_bytes(b"")
+    scene = lambda mode, secs, *extra: instructions("--once", f"--mode={mode}", f"--scene={secs}", *extra)
+    if shutil.which("valgrind") is None:
+        print("(valgrind is not installed: no instruction counts)")
+        return
+    drawing = scene(-1, SCENE) - scene(-1, 0)
+    for mode in (2, 0):
+        ratio = (scene(mode, SCENE, f"--stream={stream}") - scene(mode, 0)) / drawing
+        print(f"{'  by instructions, mode ' + str(mode):<40} {ratio:.2f}")
+    scene(2, SCENE, f"--stream={stream}")
+    replay = instructions(f"--replay={stream}") - instructions(f"--replay={empty}")
+    print(f"{'  by instructions, replay / drawing':<40} {replay / drawing:.2f}")
+
+
 def main():
     gdi()
     scene_figures()
     with tempfile.TemporaryDirectory() as t:
         tmp = Path(t)
+        if counted:
+            instruction_figures(tmp)
         compactness(tmp)
         memory(tmp)
     if missed:
