@@ -55,6 +55,29 @@ struct DibPixels {
   int32_t firstRow = 0, endRow = 0;  // rows (top first) that hold data
 };
 
+// Uncompressed rows of colour-table indices straight into device pixels:
+// scans rows, stored bottom first when the DIB is bottom-up.
+template <class T>
+void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t top,
+                        const std::array<uint32_t, 256>& lut, Surface& out) {
+  const size_t rb = DibRowBytes(d.width, d.bitCount);
+  for (int32_t r = 0; r < scans; ++r) {
+    const BYTE* in = p + size_t(d.height > 0 ? scans - 1 - r : r) * rb;
+    T* o = out.RowOf<T>(top + r);
+    switch (d.bitCount) {
+      case 1:
+        for (int32_t x = 0; x < d.width; ++x) o[x] = T(lut[(in[x / 8] >> (7 - x % 8)) & 1]);
+        break;
+      case 4:
+        for (int32_t x = 0; x < d.width; ++x) o[x] = T(lut[(in[x / 2] >> (x % 2 ? 0 : 4)) & 15]);
+        break;
+      default:
+        for (int32_t x = 0; x < d.width; ++x) o[x] = T(lut[in[x]]);
+        break;
+    }
+  }
+}
+
 bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, int32_t firstScan, int32_t scans,
                   UINT usage, DibPixels* out) {
   int32_t h = d.height < 0 ? -d.height : d.height;
@@ -65,7 +88,9 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
     scans = h;
   }
   scans = std::clamp(scans, 0, h - std::clamp(firstScan, 0, h));
-  if (!DecodeDib(d, bits, scans, &idx)) return false;
+  if (!bits) return false;
+  const bool direct = d.compression == BI_RGB && d.bitCount <= 8;
+  if (!direct && !DecodeDib(d, bits, scans, &idx)) return false;
   std::vector<uint32_t> map = DibColorMap(dc, f, d, usage);
   PaletteObj* pal = dc ? DcPalette(*dc) : nullptr;
   out->surf = Surface(d.width, h, f, 0);
@@ -74,6 +99,16 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
   int32_t top = bottomUp ? h - (firstScan + scans) : firstScan;
   out->firstRow = top;
   out->endRow = top + scans;
+  if (direct) {
+    // Indices past the colour table give 0.
+    std::array<uint32_t, 256> lut{};
+    for (size_t i = 0; i < map.size() && i < lut.size(); ++i) lut[i] = map[i];
+    if (out->surf.Wide())
+      IndexRowsToSurface<uint32_t>(d, static_cast<const BYTE*>(bits), scans, top, lut, out->surf);
+    else
+      IndexRowsToSurface<uint8_t>(d, static_cast<const BYTE*>(bits), scans, top, lut, out->surf);
+    return true;
+  }
   if (d.bitCount != 24) {
     // Colour-table indices: one look-up table for the whole bitmap.
     std::array<uint32_t, 256> lut{};
