@@ -175,6 +175,20 @@ void SortSpans(std::vector<Span>& spans) {
 
 }  // namespace
 
+std::vector<Span> MergeSpans(std::vector<Span> spans) {
+  SortSpans(spans);
+  std::vector<Span> out;
+  out.reserve(spans.size());
+  for (const Span& s : spans) {
+    if (s.x1 <= s.x0) continue;
+    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1)
+      out.back().x1 = std::max(out.back().x1, s.x1);
+    else
+      out.push_back(s);
+  }
+  return out;
+}
+
 Region Region::FromSpans(std::vector<Span> spans) {
   SortSpans(spans);
   Region r;

@@ -95,7 +95,7 @@ struct Stroke {
   }
 };
 
-void Normalize(std::vector<Span>& spans) { spans = SpansOf(Region::FromSpans(std::move(spans))); }
+void Normalize(std::vector<Span>& spans) { spans = MergeSpans(std::move(spans)); }
 
 void PaintStroke(DcObj& dc, const PenInfo& pen, Stroke& st) {
   Normalize(st.on);
