@@ -61,18 +61,36 @@ template <class T>
 void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t top,
                         const std::array<uint32_t, 256>& lut, Surface& out) {
   const size_t rb = DibRowBytes(d.width, d.bitCount);
+  // Byte pixels whose table maps every index to itself are copied.
+  bool identity = sizeof(T) == 1 && d.bitCount == 8;
+  for (size_t i = 0; identity && i < lut.size(); ++i) identity = lut[i] == i;
   for (int32_t r = 0; r < scans; ++r) {
     const BYTE* in = p + size_t(d.height > 0 ? scans - 1 - r : r) * rb;
     T* o = out.RowOf<T>(top + r);
+    int32_t x = 0;
     switch (d.bitCount) {
       case 1:
-        for (int32_t x = 0; x < d.width; ++x) o[x] = T(lut[(in[x / 8] >> (7 - x % 8)) & 1]);
+        // A byte at a time: eight pixels, the leftmost in the top bit.
+        for (; x + 8 <= d.width; x += 8) {
+          const unsigned b = in[x / 8];
+          for (int k = 0; k < 8; ++k) o[x + k] = T(lut[(b >> (7 - k)) & 1]);
+        }
+        for (; x < d.width; ++x) o[x] = T(lut[(in[x / 8] >> (7 - x % 8)) & 1]);
         break;
       case 4:
-        for (int32_t x = 0; x < d.width; ++x) o[x] = T(lut[(in[x / 2] >> (x % 2 ? 0 : 4)) & 15]);
+        for (; x + 2 <= d.width; x += 2) {
+          const unsigned b = in[x / 2];
+          o[x] = T(lut[b >> 4]);
+          o[x + 1] = T(lut[b & 15]);
+        }
+        if (x < d.width) o[x] = T(lut[in[x / 2] >> 4]);
         break;
       default:
-        for (int32_t x = 0; x < d.width; ++x) o[x] = T(lut[in[x]]);
+        if (identity) {
+          std::memcpy(o, in, size_t(d.width));
+          break;
+        }
+        for (; x < d.width; ++x) o[x] = T(lut[in[x]]);
         break;
     }
   }
