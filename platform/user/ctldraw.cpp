@@ -24,11 +24,11 @@ void FillBox(HDC hdc, int left, int top, int right, int bottom, int color) {
   FillSys(hdc, MakeRect(left, top, right, bottom), color);
 }
 
-HBRUSH ControlColors(HWND control, HDC hdc, int kind) {
+HBRUSH ControlColors(HWND control, HDC hdc, int kind, HWND to) {
   Wnd* w = W(control);
   HBRUSH brush = 0;
-  if (w && (w->style & WS_CHILD) && w->parent)
-    brush = static_cast<HBRUSH>(Send(w->parent, WM_CTLCOLOR, hdc, MAKELPARAM(control, kind)));
+  if (!to && w && (w->style & WS_CHILD)) to = w->parent;
+  if (to && IsWindow(to)) brush = static_cast<HBRUSH>(Send(to, WM_CTLCOLOR, hdc, MAKELPARAM(control, kind)));
   if (!brush) {
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));

@@ -76,9 +76,9 @@ void DrawFocusRectImpl(HDC hdc, LPCRECT rect);
 void FillSys(HDC hdc, const RECT& r, int color);
 void FrameSys(HDC hdc, const RECT& r, int color);
 void FillBox(HDC hdc, int left, int top, int right, int bottom, int color);
-// WM_CTLCOLOR to the control's parent; the window colours when it gives
-// no brush.
-HBRUSH ControlColors(HWND control, HDC hdc, int kind);
+// WM_CTLCOLOR to the control's parent (or to); the window colours when it
+// gives no brush.
+HBRUSH ControlColors(HWND control, HDC hdc, int kind, HWND to = 0);
 // Selects the control's WM_GETFONT font (the system font by default) and
 // returns the old one.
 HGDIOBJ SelectControlFont(HWND control, HDC hdc);
