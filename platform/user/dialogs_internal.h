@@ -90,6 +90,11 @@ void DrawRoundedFrame(HDC hdc, const RECT& r, int thickness);
 // where the text went, for the focus rectangle.
 RECT DrawLabel(HDC hdc, const std::string& text, RECT r, UINT format, bool enabled, int color);
 
+// Scroll bars: arrows at both ends, the track, the thumb; pressed is the
+// SB_ code of an arrow held down.
+void DrawScrollBarParts(HDC dc, const RECT& r, bool vertical, int arrow, int thumbStart, int thumb,
+                        bool showThumb, int pressed, HBRUSH track);
+
 // Mnemonics: the character after '&' of a text, upper-cased, or 0.
 char MnemonicOf(const std::string& text);
 
