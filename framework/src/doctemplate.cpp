@@ -156,7 +156,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
       }
       return nullptr;
     }
-    doc->SetPathName(path);
+    // The document named itself in OnOpenDocument: a document that opens a
+    // file as something new (an import) keeps no path.
   }
   if (frame) InitialUpdateFrame(frame, doc, makeVisible);
   return doc;

@@ -90,6 +90,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR path) {
   }
   END_CATCH_ALL
   SetModifiedFlag(FALSE);
+  SetPathName(path);
   return TRUE;
 }
 

@@ -72,11 +72,16 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                       CWnd* parent, LPCSTR, DWORD exStyle, CCreateContext* context) {
+                       CWnd* parent, LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
   m_strTitle = windowName;
   if (!className) className = AfxRegisterWndClass(0, 0, 0, 0);
-  return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent ? parent->m_hWnd : 0, 0, context);
+  HMENU menu = menuName ? fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
+  if (!CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top, parent ? parent->m_hWnd : 0, menu, context)) {
+    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {

@@ -387,7 +387,6 @@ TEST_F(FileTest, DocumentsSaveAndOpenThroughTheirSerialize) {
   EXPECT_EQ(other.text, "Bildtext \xE5\xE4\xF6");
   EXPECT_EQ(other.count, 3);
   EXPECT_FALSE(other.IsModified());
-  other.SetPathName("c:\\note.dat");
   EXPECT_EQ(other.GetPathName(), "C:\\NOTE.DAT");
   EXPECT_EQ(other.GetTitle(), "NOTE.DAT");
   EXPECT_EQ(app.m_strRecentFiles[0], "C:\\NOTE.DAT");

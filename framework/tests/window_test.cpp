@@ -434,3 +434,31 @@ TEST_F(WindowTest, BaseHandlersDoUsersDefaultProcessing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opens any file as a new untitled document, as an import does.
+class CImportDoc : public CDocument {
+  DECLARE_DYNCREATE(CImportDoc)
+ public:
+  BOOL OnOpenDocument(LPCSTR) override {
+    SetTitle("(Namnl\xF6s)");
+    return TRUE;
+  }
+};
+IMPLEMENT_DYNCREATE(CImportDoc, CDocument)
+
+TEST_F(WindowTest, ADocumentThatOpensAFileAsNewKeepsNoPath) {
+  CWinApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(2, RUNTIME_CLASS(CImportDoc), RUNTIME_CLASS(CSdiFrame),
+                                            RUNTIME_CLASS(CSdiView)));
+  CDocument* doc = app.OpenDocumentFile("C:\\LJUD.WAV");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_EQ(doc->GetTitle(), "(Namnl\xF6s)");
+  EXPECT_TRUE(app.m_strRecentFiles[0].IsEmpty());
+  app.m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+}  // namespace

@@ -33,32 +33,41 @@ uint32_t Combine(int mode, uint32_t a, uint32_t b) {
 }
 
 // The source rectangle (surface coordinates, sw x sh, mirrored when the
-// signs say so) resampled to dw x dh in the source's own format.
+// signs say so) resampled to dw x dh in the source's own format; only the
+// part win of the result (result coordinates) is made.
 Surface Resample(const Surface& src, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dw,
-                 int32_t dh, bool mirrorX, bool mirrorY, int mode) {
-  Surface out(dw, dh, src.format);
+                 int32_t dh, bool mirrorX, bool mirrorY, int mode, const Box& win) {
+  Surface out(win.right - win.left, win.bottom - win.top, src.format);
   std::vector<int32_t> fx, lx, fy, ly;
   SpanMap(dw, sw, &fx, &lx);
   SpanMap(dh, sh, &fy, &ly);
-  auto clampX = [&](int32_t x) { return std::clamp(x, 0, src.width - 1); };
-  auto clampY = [&](int32_t y) { return std::clamp(y, 0, src.height - 1); };
-  for (int32_t j = 0; j < dh; ++j) {
-    int32_t jj = mirrorY ? dh - 1 - j : j;
-    for (int32_t i = 0; i < dw; ++i) {
-      int32_t ii = mirrorX ? dw - 1 - i : i;
+  // Reads outside the source repeat its edge, and combining a pixel with
+  // itself changes nothing, so each span needs only its part inside.
+  auto inside = [](int32_t first, int32_t last, int32_t origin, int32_t size, int32_t* a, int32_t* b) {
+    *a = std::max(first, -origin);
+    *b = std::min(last, size - 1 - origin);
+    if (*a > *b) *a = *b = std::clamp(first, -origin, size - 1 - origin);
+  };
+  for (int32_t jj = win.top; jj < win.bottom; ++jj) {
+    int32_t j = mirrorY ? dh - 1 - jj : jj;
+    int32_t y0, y1;
+    inside(fy[size_t(j)], ly[size_t(j)], sy, src.height, &y0, &y1);
+    for (int32_t ii = win.left; ii < win.right; ++ii) {
+      int32_t i = mirrorX ? dw - 1 - ii : ii;
+      int32_t x0, x1;
+      inside(fx[size_t(i)], lx[size_t(i)], sx, src.width, &x0, &x1);
       uint32_t v = 0;
       bool firstPix = true;
-      for (int32_t y = fy[size_t(j)]; y <= ly[size_t(j)]; ++y) {
-        const int32_t row = clampY(sy + y);
-        for (int32_t x = fx[size_t(i)]; x <= lx[size_t(i)]; ++x) {
-          uint32_t p = src.Get(clampX(sx + x), row);
+      for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+          uint32_t p = src.Get(sx + x, sy + y);
           v = firstPix ? p : Combine(mode, v, p);
           firstPix = false;
           if (mode == COLORONCOLOR) break;
         }
         if (mode == COLORONCOLOR) break;
       }
-      out.Set(ii, jj, v);
+      out.Set(ii - win.left, jj - win.top, v);
     }
   }
   return out;
@@ -105,11 +114,17 @@ BOOL StretchBltImpl(HDC hdc, int x, int y, int w, int h, HDC hsrc, int xs, int y
     BlitClipped(*dc, dbox, &bs, &pat, rop);
     return TRUE;
   }
-  Surface tmp = Resample(*SurfaceOf(*src), sl, st, aw, ah, dw, dh, mirrorX, mirrorY, dc->s.stretch);
+  // Only the part of the destination that can be seen is resampled.
+  Box clip = Composite(*dc).Bounds();
+  Box vis{std::max(dbox.left, clip.left), std::max(dbox.top, clip.top), std::min(dbox.right, clip.right),
+          std::min(dbox.bottom, clip.bottom)};
+  if (vis.Empty()) return TRUE;
+  Box win{vis.left - dbox.left, vis.top - dbox.top, vis.right - dbox.left, vis.bottom - dbox.top};
+  Surface tmp = Resample(*SurfaceOf(*src), sl, st, aw, ah, dw, dh, mirrorX, mirrorY, dc->s.stretch, win);
   bs.surf = &tmp;
-  bs.dx = -dbox.left;
-  bs.dy = -dbox.top;
-  BlitClipped(*dc, dbox, &bs, &pat, rop);
+  bs.dx = -vis.left;
+  bs.dy = -vis.top;
+  BlitClipped(*dc, vis, &bs, &pat, rop);
   return TRUE;
 }
 

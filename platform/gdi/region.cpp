@@ -168,14 +168,15 @@ BOOL FrameRgnImpl(HDC hdc, HRGN h, HBRUSH brush, int w, int hh) {
   Region r = ToSurfaceRegion(*dc, o->rgn);
   int32_t dw = std::max(1, std::abs(ScaleX(dc->s, w))), dh = std::max(1, std::abs(ScaleY(dc->s, hh)));
   Region inner = r;
-  for (int32_t dx = -dw; dx <= dw; ++dx) {
+  // Once nothing is left inside, wider frames change nothing.
+  for (int32_t dx = -dw; dx <= dw && !inner.Empty(); ++dx) {
     if (dx == 0) continue;
     Region m = r;
     m.Offset(dx, 0);
     inner = Region::Combine(inner, m, Region::Op::And);
   }
   Region inner2 = inner;
-  for (int32_t dy = -dh; dy <= dh; ++dy) {
+  for (int32_t dy = -dh; dy <= dh && !inner2.Empty(); ++dy) {
     if (dy == 0) continue;
     Region m = inner;
     m.Offset(0, dy);

@@ -34,6 +34,9 @@ struct Stroke {
   int counter = 0;  // position in the style, carried from segment to segment
   std::vector<Span> on, off;
   std::vector<Span> disc;  // the nib of a wide pen, around (0, 0)
+  // Points whose nib cannot reach this box are not kept, so that a huge
+  // shape or line costs no more than the part that can be seen.
+  Box reach{INT32_MIN / 4, INT32_MIN / 4, INT32_MAX / 4, INT32_MAX / 4};
 
   explicit Stroke(const PenInfo& p) : width(p.width), style(p.style) {
     if (width > 1) {
@@ -55,12 +58,16 @@ struct Stroke {
   }
 
   void Plot(int32_t x, int32_t y) {
+    bool far = x + width < reach.left || x - width >= reach.right || y + width < reach.top ||
+               y - width >= reach.bottom;
     if (width > 1) {
+      if (far) return;
       for (const Span& d : disc) on.push_back(Span{y + d.y, x + d.x0, x + d.x1});
       return;
     }
     bool styled = style >= PS_DASH && style <= PS_DASHDOTDOT;
-    (styled && !StyleOn() ? off : on).push_back(Span{y, x, x + 1});
+    bool drawn = !styled || StyleOn();
+    if (!far) (drawn ? on : off).push_back(Span{y, x, x + 1});
   }
 
   // Bresenham from a to b, without b (a wide pen also stamps b).
@@ -94,6 +101,13 @@ struct Stroke {
     if (width > 1) Plot(b.x, b.y);
   }
 };
+
+// Where a stroke can still paint: the clip's bounds widened by the nib.
+Box StrokeReach(DcObj& dc, const PenInfo& pen) {
+  int32_t m = pen.width + 1;
+  Box b = Composite(dc).Bounds();
+  return Box{b.left - m, b.top - m, b.right + m, b.bottom + m};
+}
 
 void Normalize(std::vector<Span>& spans) { spans = MergeSpans(std::move(spans)); }
 
@@ -177,8 +191,11 @@ void DrawArc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double ax = (box.right - box.left) / 2.0, ay = (box.bottom - box.top) / 2.0;
   double as = AngleOf(ps.x - cx, ps.y - cy), ae = AngleOf(pe.x - cx, pe.y - cy);
-  Region e = Region::FromSpans(EllipseSpans(box));
-  Region edge = Boundary(e);
+  Region whole = Region::FromSpans(EllipseSpans(box));
+  // Pixels are walked one by one, so only where they can be seen.
+  Box reach = StrokeReach(*dc, PenOf(*dc));
+  Region edge = Boundary(whole).Intersect(reach);
+  Region e = whole.Intersect(reach);
   auto inSweep = [&](int32_t x, int32_t y) { return InSweep(AngleOf(x + 0.5 - cx, y + 0.5 - cy), as, ae); };
   // Where the radials meet the ellipse.
   auto onEllipse = [&](double angle) {
@@ -213,6 +230,7 @@ void DrawArc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
   PenInfo pen = PenOf(*dc);
   if (pen.null) return;
   Stroke st(pen);
+  st.reach = StrokeReach(*dc, pen);
   for (const Span& s : arc) st.on.push_back(s);
   if (kind == ArcKind::Chord) {
     st.Line(qs, qe);
@@ -349,6 +367,7 @@ BOOL LineToImpl(HDC hdc, int x, int y) {
   PenInfo pen = PenOf(*dc);
   if (pen.null) return TRUE;
   Stroke st(pen);
+  st.reach = StrokeReach(*dc, pen);
   st.Line(a, b);
   PaintStroke(*dc, pen, st);
   return TRUE;
@@ -366,6 +385,7 @@ BOOL PolylineImpl(HDC hdc, const POINT* pts, int n) {
   if (pen.null) return TRUE;
   std::vector<IPoint> p = SurfacePoints(*dc, pts, n);
   Stroke st(pen);
+  st.reach = StrokeReach(*dc, pen);
   for (size_t i = 0; i + 1 < p.size(); ++i) st.Line(p[i], p[i + 1]);
   PaintStroke(*dc, pen, st);
   return TRUE;
@@ -400,6 +420,7 @@ BOOL PolyPolygonImpl(HDC hdc, const POINT* pts, const int* counts, int polygons)
   PenInfo pen = PenOf(*dc);
   if (pen.null) return TRUE;
   Stroke st(pen);
+  st.reach = StrokeReach(*dc, pen);
   for (const auto& p : polys)
     for (size_t i = 0; i < p.size(); ++i) st.Line(p[i], p[(i + 1) % p.size()]);
   PaintStroke(*dc, pen, st);

@@ -22,6 +22,9 @@
 #if __has_include("win16/user.h")
 #include "win16/user.h"
 #endif
+#if __has_include("win16/dialogs.h")
+#include "win16/dialogs.h"
+#endif
 #if __has_include("win16/shellapi.h")
 #include "win16/shellapi.h"
 #endif

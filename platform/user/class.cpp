@@ -26,6 +26,7 @@ bool Matches(const WndClass& c, LPCSTR name) {
 // A program's own classes first, then global ones, then the system's.
 WndClass* FindClass(LPCSTR name, HINSTANCE instance) {
   if (!name) return nullptr;
+  EnsureControlClasses();
   auto& classes = S().classes;
   for (auto& c : classes)
     if (!c->system && !(c->style & CS_GLOBALCLASS) && c->instance == instance && Matches(*c, name))

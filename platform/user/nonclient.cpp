@@ -200,7 +200,7 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       break;
     case SC_MOUSEMENU:
     case SC_KEYMENU:
-      if (MenuHandler()) MenuHandler()(hwnd, WM_SYSCOMMAND, p);
+      if (MenuHandler()) MenuHandler()(hwnd, static_cast<UINT>(wParam & 0xFFF0), p);
       break;
     default: break;
   }
@@ -371,6 +371,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnSysCommand(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1L << 29))) Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSCHAR:
+      // Alt and a letter opens the menu with that mnemonic.
+      if (Wnd* top = TopLevelOf(w); top && !IsDesktop(top) && wParam != VK_RETURN && wParam != VK_ESCAPE)
+        Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       return 0;
     case WM_WINDOWPOSCHANGED: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);

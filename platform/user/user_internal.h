@@ -92,6 +92,10 @@ struct Wnd {
   HDC ownDC = 0;
   HWND lastActivePopup = 0;
   bool bitsSaved = false;  // CS_SAVEBITS: the screen under it is kept by the display
+  // The dialog manager's, a standard control's and the menus' own records.
+  std::shared_ptr<void> control;
+  std::shared_ptr<void> scrollBars;
+  HMENU sysMenu = 0;
 };
 
 struct SentMessage {
@@ -242,6 +246,8 @@ void LinkWindow(Wnd* w, Wnd* parent, HWND after);
 void UnlinkWindow(Wnd* w);
 void MoveDescendants(Wnd* w, int dx, int dy);
 WndClass* FindClass(LPCSTR name, HINSTANCE instance);
+// The standard control classes and the dialog class, added once a session.
+void EnsureControlClasses();
 void DestroyTaskWindows(HTASK task);
 Wnd* WindowAt(POINT p, const std::vector<HWND>* skip = nullptr);
 

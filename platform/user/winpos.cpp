@@ -417,6 +417,7 @@ Wnd* WindowAt(POINT p, const std::vector<HWND>* skip) {
   }
   return d;
 }
+
 }  // namespace win16::user
 
 HWND WindowFromPoint(POINT point) {

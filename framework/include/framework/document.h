@@ -51,6 +51,7 @@ class CDocument : public CCmdTarget {
   // The overridable life of a document.
   virtual void DeleteContents() {}
   virtual BOOL OnNewDocument();
+  // Reads the file through Serialize and takes its path as the document's.
   virtual BOOL OnOpenDocument(LPCSTR path);
   virtual BOOL OnSaveDocument(LPCSTR path);
   virtual void OnCloseDocument();

@@ -847,7 +847,10 @@ BOOL EqualRect(LPCRECT a, LPCRECT b);
 namespace win16::user {
 // Journal-record hooks hear of a system-modal box going up (true) and down.
 void NotifySystemModal(bool on);
-// Mouse presses on HTMENU go here (the menu bar), when set.
+// Menu bar and system menu events go here, when set: WM_NCLBUTTONDOWN for
+// a press on HTMENU or HTSYSMENU (screenPoint where), or SC_KEYMENU and
+// SC_MOUSEMENU for the system command (screenPoint its lParam: for
+// SC_KEYMENU the character in x).
 using MenuBarHandler = void (*)(HWND hwnd, UINT hitMessage, POINT screenPoint);
 void SetMenuBarHandler(MenuBarHandler handler);
 // Draws the items of a window's menu bar into its window DC, when set;

@@ -1,0 +1,282 @@
+// BUTTON: push buttons, check boxes, radio buttons, group boxes and
+// owner-drawn buttons.
+#include "dialogs_internal.h"
+
+namespace win16::user {
+namespace {
+
+constexpr WORD kChecked = 0x0003;
+constexpr WORD kHighlight = 0x0004;
+constexpr WORD kFocus = 0x0008;
+
+struct ButtonState {
+  WORD state = 0;  // check in the low two bits, then highlight and focus
+  HFONT font = 0;
+  bool mouseDown = false;
+  bool spaceDown = false;
+};
+
+DWORD Kind(Wnd* w) { return w->style & 0x0F; }
+
+bool IsCheck(DWORD k) {
+  return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
+bool IsRadio(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+
+ButtonState* Data(HWND h) { return ControlData<ButtonState>(h); }
+
+void Draw(HWND hwnd, UINT action) {
+  Wnd* w = W(hwnd);
+  ButtonState* b = Data(hwnd);
+  if (!w || !b || !ReallyVisible(w)) return;
+  if (Kind(w) == BS_OWNERDRAW) {
+    HDC dc = GetDC(hwnd);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = w->id;
+    dis.itemAction = action;
+    dis.itemState = static_cast<UINT>(((b->state & kHighlight) ? ODS_SELECTED : 0) |
+                                      ((b->state & kFocus) ? ODS_FOCUS : 0) |
+                                      ((w->style & WS_DISABLED) ? ODS_DISABLED : 0));
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    GetClientRect(hwnd, &dis.rcItem);
+    Send(w->parent, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+    ReleaseDC(hwnd, dc);
+    return;
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void SetHighlight(HWND hwnd, bool on) {
+  ButtonState* b = Data(hwnd);
+  if (!b || ((b->state & kHighlight) != 0) == on) return;
+  if (on) b->state |= kHighlight;
+  else b->state &= ~kHighlight;
+  Draw(hwnd, ODA_SELECT);
+}
+
+bool Inside(HWND hwnd, LPARAM lParam) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+  return PtInRect(&r, p);
+}
+
+void UncheckGroupOthers(HWND hwnd) {
+  HWND dlg = GetParent(hwnd);
+  if (!dlg) return;
+  HWND h = hwnd;
+  for (;;) {
+    h = GetNextDlgGroupItem(dlg, h, FALSE);
+    if (!h || h == hwnd) break;
+    Wnd* o = W(h);
+    if (o && o->cls->proc == WNDPROC(&ButtonProc) && Kind(o) == BS_AUTORADIOBUTTON)
+      SendMessage(h, BM_SETCHECK, 0, 0);
+  }
+}
+
+void PaintButton(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  Wnd* w = W(hwnd);
+  if (w && Kind(w) == BS_OWNERDRAW) {
+    ButtonState* b = Data(hwnd);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = w->id;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = static_cast<UINT>(((b && (b->state & kHighlight)) ? ODS_SELECTED : 0) |
+                                      ((b && (b->state & kFocus)) ? ODS_FOCUS : 0) |
+                                      ((w->style & WS_DISABLED) ? ODS_DISABLED : 0));
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    GetClientRect(hwnd, &dis.rcItem);
+    Send(w->parent, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+  } else if (w && (w->style & WS_CHILD)) {
+    // The parent picks the colours.
+    Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_BTN));
+  }
+  EndPaint(hwnd, &ps);
+}
+
+}  // namespace
+
+bool IsPushButton(HWND hwnd) {
+  Wnd* w = W(hwnd);
+  if (!w || w->cls->proc != WNDPROC(&ButtonProc)) return false;
+  DWORD k = Kind(w);
+  return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON;
+}
+
+void ClickButton(HWND hwnd) {
+  Wnd* w = W(hwnd);
+  ButtonState* b = Data(hwnd);
+  if (!w || !b) return;
+  switch (Kind(w)) {
+    case BS_AUTOCHECKBOX:
+      SendMessage(hwnd, BM_SETCHECK, (b->state & kChecked) ? 0 : 1, 0);
+      break;
+    case BS_AUTO3STATE:
+      SendMessage(hwnd, BM_SETCHECK, ((b->state & kChecked) + 1) % 3, 0);
+      break;
+    case BS_AUTORADIOBUTTON:
+      SendMessage(hwnd, BM_SETCHECK, 1, 0);
+      UncheckGroupOthers(hwnd);
+      break;
+    default:
+      break;
+  }
+  if (IsWindow(hwnd)) NotifyParent(hwnd, BN_CLICKED);
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Wnd* w = W(hwnd);
+  if (!w) return 0;
+  if (msg == WM_NCCREATE) w->control = std::make_shared<ButtonState>();
+  ButtonState* b = Data(hwnd);
+  if (!b) return DefWindowProc(hwnd, msg, wParam, lParam);
+  DWORD kind = Kind(w);
+  switch (msg) {
+    case WM_GETDLGCODE:
+      switch (kind) {
+        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX: return DLGC_STATIC;
+        default: return DLGC_BUTTON;
+      }
+    case WM_NCHITTEST:
+      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
+    case BM_GETCHECK:
+      return (IsCheck(kind) || IsRadio(kind)) ? (b->state & kChecked) : 0;
+    case BM_SETCHECK: {
+      if (!IsCheck(kind) && !IsRadio(kind)) return 0;
+      WORD v = static_cast<WORD>(wParam);
+      if (v > 2 || (v == 2 && kind != BS_3STATE && kind != BS_AUTO3STATE)) v = 1;
+      if ((b->state & kChecked) != v) {
+        b->state = static_cast<WORD>((b->state & ~kChecked) | v);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      // A checked radio button is the one the Tab key reaches.
+      if (kind == BS_AUTORADIOBUTTON) {
+        if (v) w->style |= WS_TABSTOP;
+        else w->style &= ~WS_TABSTOP;
+      }
+      return 0;
+    }
+    case BM_GETSTATE:
+      return b->state;
+    case BM_SETSTATE:
+      SetHighlight(hwnd, wParam != 0);
+      return 0;
+    case BM_SETSTYLE:
+      w->style = (w->style & ~0xFFFFL) | (wParam & 0xFFFF);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON || kind == BS_OWNERDRAW ||
+          kind == BS_USERBUTTON) {
+        NotifyParent(hwnd, BN_DOUBLECLICKED);
+        return 0;
+      }
+      [[fallthrough]];
+    case WM_LBUTTONDOWN:
+      if (kind == BS_GROUPBOX) return 0;
+      SetCapture(hwnd);
+      if (!IsWindow(hwnd)) return 0;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!(b = Data(hwnd))) return 0;
+      b->mouseDown = true;
+      SetHighlight(hwnd, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (b->mouseDown) SetHighlight(hwnd, Inside(hwnd, lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!b->mouseDown) return 0;
+      b->mouseDown = false;
+      bool inside = Inside(hwnd, lParam);
+      SetHighlight(hwnd, false);
+      if (GetCapture() == hwnd) ReleaseCapture();
+      if (inside) ClickButton(hwnd);
+      return 0;
+    }
+    case WM_CANCELMODE:
+      b->mouseDown = false;
+      SetHighlight(hwnd, false);
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE && kind != BS_GROUPBOX) {
+        b->spaceDown = true;
+        SetHighlight(hwnd, true);
+        return 0;
+      }
+      break;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && b->spaceDown) {
+        b->spaceDown = false;
+        SetHighlight(hwnd, false);
+        ClickButton(hwnd);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      // Plus and minus set and clear a check box, equals toggles it.
+      if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
+        if (wParam == '+' || wParam == '=' || wParam == '-') {
+          UINT want = wParam == '+' ? 1 : wParam == '-' ? 0 : ((b->state & kChecked) ? 0 : 1);
+          if ((b->state & kChecked) != want) ClickButton(hwnd);
+          return 0;
+        }
+      }
+      break;
+    case WM_SETFOCUS:
+      b->state |= kFocus;
+      Draw(hwnd, ODA_FOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      b->state &= ~kFocus;
+      if (b->spaceDown) {
+        b->spaceDown = false;
+        SetHighlight(hwnd, false);
+      }
+      if (b->mouseDown && GetCapture() == hwnd) {
+        b->mouseDown = false;
+        ReleaseCapture();
+        SetHighlight(hwnd, false);
+      }
+      Draw(hwnd, ODA_FOCUS);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+    case WM_SETFONT:
+      b->font = static_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return b->font;
+    case WM_PAINT:
+      PaintButton(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCDESTROY:
+      w->control.reset();
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace win16::user

@@ -1,0 +1,502 @@
+// EDIT: single- and multi-line text fields.
+#include <algorithm>
+#include <cstring>
+
+#include "dialogs_internal.h"
+#include "win16/charset.h"
+
+namespace win16::user {
+namespace {
+
+struct EditState {
+  size_t anchor = 0;  // the selection runs from anchor to caret
+  size_t caret = 0;
+  size_t limit = 30000;
+  bool modified = false;
+  char passwordChar = 0;
+  HFONT font = 0;
+  bool canUndo = false;
+  std::string undoText;
+  size_t undoAnchor = 0, undoCaret = 0;
+  bool dragging = false;
+};
+
+EditState* Data(HWND h) { return ControlData<EditState>(h); }
+
+bool Multi(Wnd* w) { return (w->style & ES_MULTILINE) != 0; }
+
+size_t SelMin(const EditState* e) { return std::min(e->anchor, e->caret); }
+size_t SelMax(const EditState* e) { return std::max(e->anchor, e->caret); }
+
+// Line starts of a multi-line text; lines end at CR LF.
+std::vector<size_t> LineStarts(const std::string& t) {
+  std::vector<size_t> starts{0};
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    if (t[i] == '\r' && t[i + 1] == '\n') starts.push_back(i + 2);
+  return starts;
+}
+
+size_t LineOf(const std::string& t, size_t index) {
+  auto s = LineStarts(t);
+  size_t line = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] <= index) line = i;
+  return line;
+}
+
+size_t LineEnd(const std::string& t, size_t start) {
+  size_t e = t.find("\r\n", start);
+  return e == std::string::npos ? t.size() : e;
+}
+
+void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
+
+void PlaceCaret(HWND hwnd) {
+  Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
+  if (!w || !e || GetFocus() != hwnd) return;
+  CharCell c = WindowCharCell(hwnd);
+  size_t line = Multi(w) ? LineOf(w->text, e->caret) : 0;
+  size_t start = Multi(w) ? LineStarts(w->text)[line] : 0;
+  SetCaretPos(static_cast<int>((e->caret - start) * c.cx) + 1, static_cast<int>(line * c.cy));
+}
+
+void Changed(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  PlaceCaret(hwnd);
+}
+
+std::string Filter(Wnd* w, std::string s) {
+  for (char& ch : s) {
+    if (w->style & ES_UPPERCASE) ch = charset::AnsiUpperChar(ch);
+    else if (w->style & ES_LOWERCASE) ch = charset::AnsiLowerChar(ch);
+  }
+  if (!Multi(w)) {
+    // A single line keeps only what comes before a line break.
+    size_t cut = s.find_first_of("\r\n");
+    if (cut != std::string::npos) s.resize(cut);
+  }
+  return s;
+}
+
+// Replaces the selection; false when nothing changed.
+bool Replace(HWND hwnd, const std::string& in, bool notify) {
+  Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
+  std::string s = Filter(w, in);
+  size_t a = SelMin(e), b = SelMax(e);
+  size_t room = e->limit - std::min(e->limit, w->text.size() - (b - a));
+  bool cut = false;
+  if (s.size() > room) {
+    s.resize(room);
+    cut = true;
+  }
+  if (s.empty() && a == b) {
+    if (cut && notify) Notify(hwnd, EN_MAXTEXT);
+    return false;
+  }
+  e->undoText = w->text;
+  e->undoAnchor = e->anchor;
+  e->undoCaret = e->caret;
+  e->canUndo = true;
+  w->text.replace(a, b - a, s);
+  e->anchor = e->caret = a + s.size();
+  e->modified = true;
+  Changed(hwnd);
+  if (notify) {
+    Notify(hwnd, EN_UPDATE);
+    if (IsWindow(hwnd)) Notify(hwnd, EN_CHANGE);
+    if (cut && IsWindow(hwnd)) Notify(hwnd, EN_MAXTEXT);
+  }
+  return true;
+}
+
+void Copy(HWND hwnd) {
+  Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
+  if (SelMin(e) == SelMax(e) || (w->style & ES_PASSWORD)) return;
+  std::string s = w->text.substr(SelMin(e), SelMax(e) - SelMin(e));
+  if (!OpenClipboard(hwnd)) return;
+  EmptyClipboard();
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, s.size() + 1);
+  if (char* p = static_cast<char*>(GlobalLock(g))) {
+    std::memcpy(p, s.c_str(), s.size() + 1);
+    GlobalUnlock(g);
+    SetClipboardData(CF_TEXT, g);
+  }
+  CloseClipboard();
+}
+
+void Paste(HWND hwnd) {
+  if (!OpenClipboard(hwnd)) return;
+  std::string s;
+  if (HANDLE g = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(g))) {
+      s.assign(p, strnlen(p, GlobalSize(g)));
+      GlobalUnlock(g);
+    }
+  }
+  CloseClipboard();
+  if (!s.empty()) Replace(hwnd, s, true);
+}
+
+void Move(HWND hwnd, size_t to, bool extend) {
+  EditState* e = Data(hwnd);
+  e->caret = to;
+  if (!extend) e->anchor = to;
+  Changed(hwnd);
+}
+
+size_t IndexAt(HWND hwnd, LPARAM lParam) {
+  Wnd* w = W(hwnd);
+  CharCell c = WindowCharCell(hwnd);
+  int x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
+  size_t start = 0, end = w->text.size();
+  if (Multi(w)) {
+    auto starts = LineStarts(w->text);
+    size_t line = std::clamp<int>(y / c.cy, 0, static_cast<int>(starts.size()) - 1);
+    start = starts[line];
+    end = LineEnd(w->text, start);
+  }
+  int col = std::max(0, (x + c.cx / 2) / c.cx);
+  return std::min(start + static_cast<size_t>(col), end);
+}
+
+bool OnKeyDown(HWND hwnd, WPARAM key) {
+  Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
+  bool shift = GetKeyState(VK_SHIFT) < 0;
+  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const std::string& t = w->text;
+  // The edit field of a combo box hands the list keys to the combo box.
+  Wnd* p = W(w->parent);
+  bool inCombo = p && p->cls->proc == WNDPROC(&ComboBoxProc);
+  if (inCombo && (key == VK_UP || key == VK_DOWN || key == VK_F4 || key == VK_PRIOR || key == VK_NEXT)) {
+    Send(w->parent, WM_KEYDOWN, key, 0);
+    return true;
+  }
+  switch (key) {
+    case VK_LEFT:
+      if (e->caret > 0) {
+        size_t to = e->caret - 1;
+        if (to > 0 && t[to] == '\n' && t[to - 1] == '\r') --to;
+        Move(hwnd, to, shift);
+      } else {
+        Move(hwnd, 0, shift);
+      }
+      return true;
+    case VK_RIGHT:
+      if (e->caret < t.size()) {
+        size_t to = e->caret + 1;
+        if (t[e->caret] == '\r' && to < t.size() && t[to] == '\n') ++to;
+        Move(hwnd, to, shift);
+      } else {
+        Move(hwnd, t.size(), shift);
+      }
+      return true;
+    case VK_HOME:
+      if (Multi(w) && !ctrl) Move(hwnd, LineStarts(t)[LineOf(t, e->caret)], shift);
+      else Move(hwnd, 0, shift);
+      return true;
+    case VK_END:
+      if (Multi(w) && !ctrl) Move(hwnd, LineEnd(t, LineStarts(t)[LineOf(t, e->caret)]), shift);
+      else Move(hwnd, t.size(), shift);
+      return true;
+    case VK_UP:
+    case VK_DOWN: {
+      if (!Multi(w)) return OnKeyDown(hwnd, key == VK_UP ? VK_LEFT : VK_RIGHT);
+      auto starts = LineStarts(t);
+      size_t line = LineOf(t, e->caret);
+      size_t col = e->caret - starts[line];
+      if (key == VK_UP && line == 0) return true;
+      if (key == VK_DOWN && line + 1 >= starts.size()) return true;
+      size_t nl = key == VK_UP ? line - 1 : line + 1;
+      Move(hwnd, std::min(starts[nl] + col, LineEnd(t, starts[nl])), shift);
+      return true;
+    }
+    case VK_DELETE:
+      if (shift) {
+        Copy(hwnd);
+        if (!(w->style & ES_READONLY)) Replace(hwnd, "", true);
+        return true;
+      }
+      if (w->style & ES_READONLY) return true;
+      if (SelMin(e) == SelMax(e)) {
+        if (e->caret >= t.size()) return true;
+        e->anchor = e->caret + ((t[e->caret] == '\r' && e->caret + 1 < t.size() && t[e->caret + 1] == '\n') ? 2 : 1);
+      }
+      Replace(hwnd, "", true);
+      return true;
+    case VK_INSERT:
+      if (ctrl) Copy(hwnd);
+      else if (shift && !(w->style & ES_READONLY)) Paste(hwnd);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void OnChar(HWND hwnd, WPARAM wParam) {
+  Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
+  auto ch = static_cast<unsigned char>(wParam);
+  if (w->style & ES_READONLY) return;
+  if (ch == '\b') {
+    if (SelMin(e) == SelMax(e)) {
+      if (e->caret == 0) return;
+      const std::string& t = w->text;
+      e->anchor = e->caret - ((e->caret >= 2 && t[e->caret - 1] == '\n' && t[e->caret - 2] == '\r') ? 2 : 1);
+    }
+    Replace(hwnd, "", true);
+    return;
+  }
+  if (ch == '\r' || ch == '\n') {
+    if (Multi(w)) Replace(hwnd, "\r\n", true);
+    return;
+  }
+  if (ch < 0x20 && ch != '\t') return;
+  if (ch == '\t' && !Multi(w)) return;
+  if (!Replace(hwnd, std::string(1, static_cast<char>(ch)), true) && !e->dragging) {
+    // Full: the field says so and the user hears it.
+    MessageBeep(0);
+  }
+}
+
+}  // namespace
+
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Wnd* w = W(hwnd);
+  if (!w) return 0;
+  if (msg == WM_NCCREATE) {
+    auto e = std::make_shared<EditState>();
+    if (w->style & ES_PASSWORD) e->passwordChar = '*';
+    w->control = e;
+  }
+  EditState* e = Data(hwnd);
+  if (!e) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE: {
+      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+      w = W(hwnd);
+      w->text = Filter(w, w->text);
+      return r;
+    }
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      auto* m = reinterpret_cast<const MSG*>(lParam);
+      if (m && Multi(w) && (w->style & ES_WANTRETURN) && m->message == WM_KEYDOWN &&
+          m->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_SETTEXT: {
+      std::string s = lParam ? Filter(w, reinterpret_cast<LPCSTR>(lParam)) : "";
+      if (s.size() > e->limit) s.resize(e->limit);
+      w->text = s;
+      e->anchor = e->caret = 0;
+      e->modified = false;
+      e->canUndo = false;
+      Changed(hwnd);
+      Notify(hwnd, EN_UPDATE);
+      if (IsWindow(hwnd)) Notify(hwnd, EN_CHANGE);
+      return TRUE;
+    }
+    case EM_GETSEL:
+      return MAKELRESULT(SelMin(e), SelMax(e));
+    case EM_SETSEL: {
+      WORD a = LOWORD(lParam), b = HIWORD(lParam);
+      size_t n = w->text.size();
+      if (a == 0xFFFF) {
+        e->anchor = e->caret;
+      } else {
+        e->anchor = std::min<size_t>(a, n);
+        e->caret = std::min<size_t>(b, n);
+      }
+      Changed(hwnd);
+      return TRUE;
+    }
+    case EM_REPLACESEL:
+      Replace(hwnd, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", true);
+      return 0;
+    case EM_LIMITTEXT:
+      e->limit = wParam ? wParam : 0xFFFF;
+      return 0;
+    case EM_GETMODIFY:
+      return e->modified;
+    case EM_SETMODIFY:
+      e->modified = wParam != 0;
+      return 0;
+    case EM_GETLINECOUNT:
+      return Multi(w) ? static_cast<LRESULT>(LineStarts(w->text).size()) : 1;
+    case EM_LINEINDEX: {
+      auto starts = LineStarts(w->text);
+      int line = static_cast<int16_t>(wParam);
+      if (line < 0) line = static_cast<int>(LineOf(w->text, e->caret));
+      if (!Multi(w)) return line == 0 ? 0 : -1;
+      if (line >= static_cast<int>(starts.size())) return -1;
+      return static_cast<LRESULT>(starts[line]);
+    }
+    case EM_LINELENGTH: {
+      int index = static_cast<int16_t>(wParam);
+      if (!Multi(w)) return static_cast<LRESULT>(w->text.size());
+      if (index < 0) {
+        // The unselected parts of the lines the selection touches.
+        size_t a = SelMin(e), b = SelMax(e);
+        size_t sa = LineStarts(w->text)[LineOf(w->text, a)];
+        size_t eb = LineEnd(w->text, LineStarts(w->text)[LineOf(w->text, b)]);
+        return static_cast<LRESULT>((a - sa) + (eb - b));
+      }
+      size_t start = LineStarts(w->text)[LineOf(w->text, std::min<size_t>(index, w->text.size()))];
+      return static_cast<LRESULT>(LineEnd(w->text, start) - start);
+    }
+    case EM_GETLINE: {
+      auto* buf = reinterpret_cast<char*>(lParam);
+      if (!buf) return 0;
+      WORD size;
+      std::memcpy(&size, buf, 2);
+      auto starts = LineStarts(w->text);
+      size_t line = Multi(w) ? wParam : 0;
+      if (line >= starts.size()) return 0;
+      size_t len = LineEnd(w->text, starts[line]) - starts[line];
+      size_t n = std::min<size_t>(len, size);
+      std::memcpy(buf, w->text.data() + starts[line], n);
+      return static_cast<LRESULT>(n);
+    }
+    case EM_LINEFROMCHAR: {
+      int index = static_cast<int16_t>(wParam);
+      size_t at = index < 0 ? SelMin(e) : std::min<size_t>(index, w->text.size());
+      return Multi(w) ? static_cast<LRESULT>(LineOf(w->text, at)) : 0;
+    }
+    case EM_CANUNDO:
+      return e->canUndo;
+    case EM_UNDO:
+    case WM_UNDO: {
+      if (!e->canUndo) return FALSE;
+      std::string now = w->text;
+      size_t na = e->anchor, nc = e->caret;
+      w->text = e->undoText;
+      e->anchor = e->undoAnchor;
+      e->caret = e->undoCaret;
+      e->undoText = now;
+      e->undoAnchor = na;
+      e->undoCaret = nc;
+      e->modified = true;
+      Changed(hwnd);
+      Notify(hwnd, EN_UPDATE);
+      if (IsWindow(hwnd)) Notify(hwnd, EN_CHANGE);
+      return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER:
+      e->canUndo = false;
+      e->undoText.clear();
+      return 0;
+    case EM_SETREADONLY:
+      if (wParam) w->style |= ES_READONLY;
+      else w->style &= ~ES_READONLY;
+      return TRUE;
+    case EM_SETPASSWORDCHAR:
+      e->passwordChar = static_cast<char>(wParam);
+      if (wParam) w->style |= ES_PASSWORD;
+      else w->style &= ~ES_PASSWORD;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return static_cast<unsigned char>(e->passwordChar);
+    case EM_GETFIRSTVISIBLELINE:
+      return 0;
+    case EM_GETRECT:
+      if (lParam) GetClientRect(hwnd, reinterpret_cast<RECT*>(lParam));
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+    case EM_LINESCROLL:
+      return TRUE;
+    case WM_CHAR:
+      OnChar(hwnd, wParam);
+      return 0;
+    case WM_KEYDOWN:
+      if (OnKeyDown(hwnd, wParam)) return 0;
+      break;
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!(e = Data(hwnd))) return 0;
+      bool shift = (wParam & MK_SHIFT) != 0;
+      Move(hwnd, IndexAt(hwnd, lParam), shift);
+      e->dragging = true;
+      SetCapture(hwnd);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (e->dragging) Move(hwnd, IndexAt(hwnd, lParam), true);
+      return 0;
+    case WM_LBUTTONUP:
+      if (e->dragging) {
+        e->dragging = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      // Selects the word under the mouse.
+      size_t at = IndexAt(hwnd, lParam);
+      const std::string& t = w->text;
+      size_t a = at, b = at;
+      while (a > 0 && t[a - 1] != ' ' && t[a - 1] != '\n') --a;
+      while (b < t.size() && t[b] != ' ' && t[b] != '\r') ++b;
+      e->anchor = a;
+      e->caret = b;
+      Changed(hwnd);
+      return 0;
+    }
+    case WM_SETFOCUS: {
+      CharCell c = WindowCharCell(hwnd);
+      CreateCaret(hwnd, 0, 1, c.cy);
+      PlaceCaret(hwnd);
+      ShowCaret(hwnd);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, EN_SETFOCUS);
+      return 0;
+    }
+    case WM_KILLFOCUS:
+      DestroyCaret();
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, EN_KILLFOCUS);
+      return 0;
+    case WM_CUT:
+      Copy(hwnd);
+      if (!(w->style & ES_READONLY)) Replace(hwnd, "", true);
+      return 0;
+    case WM_COPY:
+      Copy(hwnd);
+      return 0;
+    case WM_PASTE:
+      if (!(w->style & ES_READONLY)) Paste(hwnd);
+      return 0;
+    case WM_CLEAR:
+      if (!(w->style & ES_READONLY)) Replace(hwnd, "", true);
+      return 0;
+    case WM_SETFONT:
+      e->font = static_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return e->font;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (w->style & WS_CHILD) Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_EDIT));
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      w->control.reset();
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace win16::user
