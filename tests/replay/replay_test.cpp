@@ -21,17 +21,13 @@ using Scenes = ReplayTest;
 // the stream shows; KG_REPLAY_SCENES=1 runs them anyway.
 bool KnownMismatch(const std::string& test) {
   static const char* const known[] = {
-      // FrameRgn after FillRgn of the same region: region 71 arrives, the
-      // frame record 53 does not.
-      "RegionsAndClipping/",
       // Text, blits and DIBs recorded as screen grabs, and the 16-colour
       // and 24-bit cases below, differ in a few pixels or colours.
-      "TextInListedAndUnlistedFaces/Palette8Mode2", "TextInListedAndUnlistedFaces/Planar16",
+      "RegionsAndClipping/Palette8Mode2", "RegionsAndClipping/Planar16Mode2", "RegionsAndClipping/Rgb24Mode2",
+      "TextInListedAndUnlistedFaces/Palette8Mode2", "TextInListedAndUnlistedFaces/Planar16Mode2",
       "TextInListedAndUnlistedFaces/Rgb24", "EveryDrawingCallWithPensAndBrushes/Palette8Mode2",
       "EveryDrawingCallWithPensAndBrushes/Rgb24Mode2", "BitmapsAndDibsOfEveryDepth/Planar16",
       "BitmapsAndDibsOfEveryDepth/Rgb24Mode2", "OverlappingWindowsMovingAndScrolling/Rgb24",
-      // Palette-relative brushes after a palette change.
-      "PaletteChanges/",
   };
   for (const char* k : known)
     if (test.find(k) != std::string::npos) return true;
