@@ -49,6 +49,7 @@ struct Replayer {
   LPBYTE buffer = nullptr;
   int chunks = 0;
   int records = 0;
+  int checks = 0;  // deliveries at which the replay was compared
   WORD firstError = 0;
   std::string firstMismatch;
   // The stream as decoded so far; KG_REPLAY_TRACE=1 prints every chunk's
@@ -104,15 +105,22 @@ inline std::string Compare(HDC off) {
   return what;
 }
 
-// Whether a chunk ends inside the records of one drawing call: the state
-// records, region lists and bitmap pieces and headers that prepare a
-// drawing record, or a polygon or region list that continues. The screen
-// then already shows the call and the replay cannot yet.
-inline bool EndsInsideACall(const streamtest::Decoder& d) {
-  if (d.InSequence()) return true;
-  if (d.recs.empty()) return false;
-  int op = d.recs.back().op;
-  return (op >= 24 && op <= 50) || op == 52 || (op >= 66 && op <= 72);
+// Whether the records so far end where one recorded call ends. A delivery
+// can come after any record, also in the middle of the records of one
+// call (its state, its bitmap pieces, the blocks of a grab), when the screen
+// already shows the whole call and the replay cannot yet. Every recorded
+// call ends with the cursor report, so a chunk whose last record is a cursor
+// position (58) ends between calls; after any other delivery the fixture
+// moves the cursor by a pixel, so that the end of the call in progress
+// reports it and delivers a chunk that can be checked.
+inline bool EndsBetweenCalls(const streamtest::Decoder& d) {
+  return !d.InSequence() && !d.recs.empty() && d.recs.back().op == 58;
+}
+
+inline void NudgeCursor() {
+  POINT p;
+  GetCursorPos(&p);
+  SetCursorPos(p.x ^ 1, p.y);
 }
 
 inline void OnChunk(LPVOID, LPBYTE chunk, WORD length, WORD) {
@@ -141,7 +149,12 @@ inline void OnChunk(LPVOID, LPBYTE chunk, WORD length, WORD) {
     r.firstError = result;
     return;
   }
-  if (!r.firstMismatch.empty() || EndsInsideACall(*r.stream)) return;
+  if (!EndsBetweenCalls(*r.stream)) {
+    NudgeCursor();
+    return;
+  }
+  if (!r.firstMismatch.empty()) return;
+  ++r.checks;
   std::string diff = Compare(r.off);
   if (!diff.empty()) r.firstMismatch = "after chunk " + std::to_string(r.chunks) + ": " + diff;
   if (r.trace && !diff.empty()) std::printf("  -> %s\n", diff.c_str());
@@ -247,7 +260,8 @@ class ReplayTest : public win16::testing::SessionTest, public ::testing::WithPar
     }
     EXPECT_EQ(R().firstError, 0) << "chunk " << R().chunks;
     EXPECT_EQ(R().firstMismatch, "");
-    EXPECT_GT(R().chunks, 0);
+    EXPECT_GT(R().checks, 0);
+    if (R().trace) std::printf("%d chunks, %d checked\n", R().chunks, R().checks);
     EXPECT_EQ(Compare(R().off), "");
   }
 

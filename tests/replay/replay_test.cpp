@@ -21,13 +21,11 @@ using Scenes = ReplayTest;
 // the stream shows; KG_REPLAY_SCENES=1 runs them anyway.
 bool KnownMismatch(const std::string& test) {
   static const char* const known[] = {
-      // Text, blits and DIBs recorded as screen grabs, and the 16-colour
-      // and 24-bit cases below, differ in a few pixels or colours.
-      "RegionsAndClipping/Palette8Mode2", "RegionsAndClipping/Planar16Mode2", "RegionsAndClipping/Rgb24Mode2",
+      // Text recorded as screen grabs differs in a few pixels.
       "TextInListedAndUnlistedFaces/Palette8Mode2", "TextInListedAndUnlistedFaces/Planar16Mode2",
-      "TextInListedAndUnlistedFaces/Rgb24", "EveryDrawingCallWithPensAndBrushes/Palette8Mode2",
-      "EveryDrawingCallWithPensAndBrushes/Rgb24Mode2", "BitmapsAndDibsOfEveryDepth/Planar16",
-      "BitmapsAndDibsOfEveryDepth/Rgb24Mode2", "OverlappingWindowsMovingAndScrolling/Rgb24",
+      "TextInListedAndUnlistedFaces/Rgb24Mode2",
+      // 16-colour DIB colours: dark grey on the screen, light grey in the replay.
+      "BitmapsAndDibsOfEveryDepth/Planar16",
   };
   for (const char* k : known)
     if (test.find(k) != std::string::npos) return true;
