@@ -21,9 +21,6 @@ using Scenes = ReplayTest;
 // the stream shows; KG_REPLAY_SCENES=1 runs them anyway.
 bool KnownMismatch(const std::string& test) {
   static const char* const known[] = {
-      // Text recorded as screen grabs differs in a few pixels.
-      "TextInListedAndUnlistedFaces/Palette8Mode2", "TextInListedAndUnlistedFaces/Planar16Mode2",
-      "TextInListedAndUnlistedFaces/Rgb24Mode2",
       // 16-colour DIB colours: dark grey on the screen, light grey in the replay.
       "BitmapsAndDibsOfEveryDepth/Planar16",
   };
