@@ -287,8 +287,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
       DestroyWindow(dlg);
       return 0;
     }
-    // Controls keep the template's order, the first on top.
-    if (Wnd* cw = W(c)) LinkWindow(cw, W(dlg), HWND_BOTTOM);
     if (style & DS_SETFONT) SendMessage(c, WM_SETFONT, info->font, 0);
     if (!info->defId && (cs & 0x0F) == BS_DEFPUSHBUTTON && item.className == "BUTTON")
       info->defId = item.id;

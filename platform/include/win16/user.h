@@ -866,8 +866,6 @@ void SystemPaletteChanged(HDC hdc);
 // not wait for a message loop the host never runs).
 void ReceivePendingSends();
 bool QueueHasSends();
-// Screen size USER works with (the display mode's); the host sets it at boot.
-void SetScreenSize(int width, int height);
 // Every MessageBeep, in order (tests read it).
 std::vector<UINT> BeepLog();
 }  // namespace win16::user
