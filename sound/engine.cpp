@@ -380,6 +380,7 @@ bool Loaded() {
 }  // namespace
 
 WORD RecordSndFile(LPCSTR path, SoundFormat* out, HWND notify) {
+  EntryScope scope;
   if (!Loaded()) return SNDERR_NOTLOADED;
   Library& lib = Lib();
   // The device records 8-bit samples, and that is the format reported.
@@ -404,6 +405,7 @@ WORD RecordSndFile(LPCSTR path, SoundFormat* out, HWND notify) {
 
 WORD PlaySndFile(LPCSTR path, DWORD offset, DWORD length, SoundFormat format, HWND notify,
                  FARPROC converter, DWORD converterHandle) {
+  EntryScope scope;
   if (!Loaded()) return SNDERR_NOTLOADED;
   Library& lib = Lib();
   SoundContext* c = TakeContext();
@@ -428,6 +430,7 @@ WORD PlaySndFile(LPCSTR path, DWORD offset, DWORD length, SoundFormat format, HW
 }
 
 void PauseSndFile() {
+  EntryScope scope;
   if (!Loaded()) return;
   SoundContext* c = Lib().active;
   if (!c || (c->state != kPlaying && c->state != kRecording)) return;
@@ -439,6 +442,7 @@ void PauseSndFile() {
 }
 
 void ContinueSndFile() {
+  EntryScope scope;
   if (!Loaded()) return;
   SoundContext* c = Lib().active;
   if (!c || c->state != kPaused) return;
@@ -452,6 +456,7 @@ void ContinueSndFile() {
 }
 
 void StopSndFile() {
+  EntryScope scope;
   if (!Loaded()) return;
   SoundContext* c = Lib().active;
   if (!c || (c->state != kPlaying && c->state != kRecording && c->state != kPaused)) return;
@@ -468,6 +473,7 @@ void StopSndFile() {
 }
 
 DWORD GetSndPos() {
+  EntryScope scope;
   if (!Loaded()) return 0;
   SoundContext* c = Lib().active;
   if (!c) return 0;
@@ -479,6 +485,7 @@ DWORD GetSndPos() {
 }
 
 WORD ProcessFAVMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  EntryScope scope;
   Library& lib = Lib();
   if (!lib.loaded) return 1;
   auto* header = reinterpret_cast<WAVEHDR*>(lParam);

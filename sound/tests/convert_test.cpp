@@ -57,7 +57,7 @@ class ConvertTest : public SoundTest {
   }
   std::string Play(const std::string& data, SoundFormat f, FARPROC converter, DWORD handle = 0) {
     session.WriteFile("C:\\C.SND", data);
-    EXPECT_EQ(PlaySndFile("C:\\C.SND", 0, 0, f, kPanel, converter, handle), 0);
+    EXPECT_EQ(PlaySndFile("C:\\C.SND", 0, 0, f, panel, converter, handle), 0);
     EXPECT_TRUE(RunUntilDone());
     return PlayedBytes(output);
   }
