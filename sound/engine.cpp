@@ -94,10 +94,27 @@ bool AllDone(const SoundContext& c) {
   return true;
 }
 
+// After the last piece of the file: the sound the converter still holds
+// goes into the node, call after call until it gives nothing. Non-zero
+// while the node got some.
+DWORD Drain(SoundContext& c, BufferNode* node) {
+  if (c.drained) return 0;
+  BYTE* shared = c.sharedBuffer ? static_cast<BYTE*>(GlobalLock(c.sharedBuffer)) : nullptr;
+  DWORD produced = shared ? ConvertTail(c, shared, node->data, Lib().bufferSize) : 0;
+  if (shared) GlobalUnlock(c.sharedBuffer);
+  if (produced == 0) {
+    c.drained = TRUE;
+    return 0;
+  }
+  node->header.dwBufferLength = std::min(produced, Lib().bufferSize);
+  return produced;
+}
+
 // Reads the next piece of the file into the shared buffer and converts
-// it into the node; the file bytes consumed, 0 at the end.
+// it into the node; the file bytes consumed, or after the end what the
+// converter still gave; 0 when there is nothing more to play.
 DWORD Fill(SoundContext& c, BufferNode* node) {
-  if (c.remaining == 0) return 0;
+  if (c.remaining == 0) return Drain(c, node);
   HFILE f = _lopen(c.path, OF_READ);
   if (f == HFILE_ERROR) return 0;
   DWORD factor = IsUncompressed(c.format.compression) ? 1
@@ -465,6 +482,7 @@ void StopSndFile() {
   if (IsPlayback(*c)) {
     if (!paused) waveOutPause(c->device);
     c->remaining = 0;
+    c->drained = TRUE;  // a stopped piece plays no tail
     waveOutReset(c->device);
   } else {
     waveInStop(c->device);
