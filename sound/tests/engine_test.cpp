@@ -194,6 +194,30 @@ TEST_F(EngineTest, StopEndsPlaybackWithSoundDone) {
   EXPECT_EQ(win16::faults::LiveGlobalBlocks(), blocks);
 }
 
+// A box's modal loop dispatches the panel's messages: the buffers that
+// come back meanwhile find the library's state whole.
+TEST_F(EngineTest, FileCutShortDuringPlaybackPlaysEachByteOnce) {
+  std::string data = Pattern(200000, 4);
+  session.WriteFile("C:\\S.SND", data);
+  Load();
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
+  session.WriteFile("C:\\S.SND", data.substr(0, 110000));  // three buffers were read
+  win16::clock::Advance(6000);  // two buffers come back at once
+  ASSERT_TRUE(RunUntilDone());
+  std::string played = PlayedBytes(outputFile);
+  EXPECT_EQ(played.size(), 110000u);
+  EXPECT_TRUE(played == data.substr(0, 110000));
+  // Each short read says so; the log holds a nested box before the one
+  // that was up while it came.
+  std::vector<std::string> problems = Problems();
+  std::sort(problems.begin(), problems.end());
+  ASSERT_GE(problems.size(), 2u);
+  EXPECT_EQ(problems.front(), "Buffer size problem");
+  EXPECT_EQ(problems.back(), "Problem compressing/reading sound");
+  EXPECT_EQ(std::count(problems.begin(), problems.end(), problems.front()) * 2, static_cast<long>(problems.size()));
+  EXPECT_EQ(Lib().active, nullptr);
+}
+
 TEST_F(EngineTest, StartErrors) {
   session.WriteFile("C:\\S.SND", Pattern(1000, 0));
   Load();
