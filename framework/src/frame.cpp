@@ -1,9 +1,9 @@
+#include <win16.h>
 #include <framework/app.h>
 #include <framework/document.h>
 #include <framework/menu.h>
 
 #include "resources_internal.h"
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -75,10 +75,10 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const R
                        CWnd* parent, LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
   m_strTitle = windowName;
   if (!className) className = AfxRegisterWndClass(0, 0, 0, 0);
-  HMENU menu = menuName ? fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
+  HMENU menu = menuName ? ::LoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
   if (!CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top, parent ? parent->m_hWnd : 0, menu, context)) {
-    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   return TRUE;
@@ -93,10 +93,10 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   int cut = full.Find('\n');
   CString windowTitle = cut >= 0 ? full.Left(cut) : full;
   LPCSTR cls = GetIconWndClass(style, resourceId);
-  HMENU menu = fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
   if (!CreateEx(0, cls, windowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                 CW_USEDEFAULT, parent ? parent->m_hWnd : 0, menu, context)) {
-    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   m_strTitle = windowTitle;
@@ -113,7 +113,7 @@ LPCSTR CFrameWnd::GetIconWndClass(DWORD, UINT resourceId) {
 
 BOOL CFrameWnd::LoadAccelTable(LPCSTR name) {
   if (m_hAccelTable) return FALSE;
-  m_hAccelTable = fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), name);
+  m_hAccelTable = ::LoadAccelerators(AfxGetResourceHandle(), name);
   return m_hAccelTable != 0;
 }
 
@@ -195,7 +195,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   // Keys of the frame's accelerator table become its commands.
   if (msg->message >= 0x0100 && msg->message <= 0x0108 && m_hAccelTable)
-    return fw::detail::OptionalTranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
+    return ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
   return FALSE;
 }
 
@@ -265,8 +265,8 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 void CFrameWnd::OnDropFiles(HANDLE drop) {
   // The first file dropped opens as the document.
   char path[260] = {};
-  UINT n = fw::detail::OptionalDragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
-  fw::detail::OptionalDragFinish(drop);
+  UINT n = ::DragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
+  ::DragFinish(drop);
   SetActiveWindow();
   CWinApp* app = AfxGetApp();
   if (n && app) app->OpenDocumentFile(path);
