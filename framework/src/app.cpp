@@ -1,3 +1,4 @@
+#include <win16.h>
 #include <cstdio>
 
 #include <framework/app.h>
@@ -6,7 +7,6 @@
 
 #include "resources_internal.h"
 #include <win16/shellapi.h>
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -139,7 +139,7 @@ int CWinApp::ExitInstance() { return static_cast<int>(m_exitCode); }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
   HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
-  return fw::detail::OptionalMessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
+  return ::MessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
 }
 
 BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
@@ -179,7 +179,7 @@ BOOL CWinApp::OnDDECommand(LPSTR command) {
 }
 
 void CWinApp::WinHelp(DWORD data, UINT command) {
-  fw::detail::OptionalWinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
+  ::WinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
 }
 
 BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
@@ -331,7 +331,7 @@ void CWinApp::OnAppExit() {
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
   CWinApp* app = AfxGetApp();
-  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::OptionalMessageBox(HWND(0), text, "", type);
+  return app ? app->DoMessageBox(text, type, helpId) : ::MessageBox(HWND(0), text, "", type);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {

@@ -1,6 +1,6 @@
+#include <win16.h>
 #include <framework/controls.h>
 
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)

@@ -1,8 +1,8 @@
+#include <win16.h>
 #include <framework/app.h>
 #include <framework/document.h>
 
 #include "resources_internal.h"
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)

@@ -1,9 +1,9 @@
+#include <win16.h>
 #include <framework/app.h>
 #include <framework/document.h>
 #include <framework/menu.h>
 
 #include "resources_internal.h"
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -56,7 +56,9 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
   return 0;
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() {
+  if (!m_bInCreateView) delete this;
+}
 
 // ---- CFrameWnd ---------------------------------------------------------------------
 
@@ -75,10 +77,10 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const R
                        CWnd* parent, LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
   m_strTitle = windowName;
   if (!className) className = AfxRegisterWndClass(0, 0, 0, 0);
-  HMENU menu = menuName ? fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
+  HMENU menu = menuName ? ::LoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
   if (!CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top, parent ? parent->m_hWnd : 0, menu, context)) {
-    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   return TRUE;
@@ -93,10 +95,10 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   int cut = full.Find('\n');
   CString windowTitle = cut >= 0 ? full.Left(cut) : full;
   LPCSTR cls = GetIconWndClass(style, resourceId);
-  HMENU menu = fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
   if (!CreateEx(0, cls, windowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                 CW_USEDEFAULT, parent ? parent->m_hWnd : 0, menu, context)) {
-    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   m_strTitle = windowTitle;
@@ -113,7 +115,7 @@ LPCSTR CFrameWnd::GetIconWndClass(DWORD, UINT resourceId) {
 
 BOOL CFrameWnd::LoadAccelTable(LPCSTR name) {
   if (m_hAccelTable) return FALSE;
-  m_hAccelTable = fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), name);
+  m_hAccelTable = ::LoadAccelerators(AfxGetResourceHandle(), name);
   return m_hAccelTable != 0;
 }
 
@@ -132,10 +134,15 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
   auto* view = static_cast<CWnd*>(made);
   RECT client{0, 0, 0, 0};
   GetClientRect(&client);
-  if (!view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD, client, this, id, context)) {
-    delete view;  // never got a window, so PostNcDestroy will not run
+  auto* asView = view->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(view) : nullptr;
+  if (asView) asView->m_bInCreateView = TRUE;
+  BOOL ok = view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD, client, this, id, context);
+  if (!ok) {
+    if (view->m_hWnd) view->DestroyWindow();
+    delete view;  // no window to take it along
     return nullptr;
   }
+  if (asView) asView->m_bInCreateView = FALSE;
   if (view->IsKindOf(RUNTIME_CLASS(CView))) SetActiveView(static_cast<CView*>(view), FALSE);
   return view;
 }
@@ -195,7 +202,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   // Keys of the frame's accelerator table become its commands.
   if (msg->message >= 0x0100 && msg->message <= 0x0108 && m_hAccelTable)
-    return fw::detail::OptionalTranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
+    return ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
   return FALSE;
 }
 
@@ -265,8 +272,8 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 void CFrameWnd::OnDropFiles(HANDLE drop) {
   // The first file dropped opens as the document.
   char path[260] = {};
-  UINT n = fw::detail::OptionalDragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
-  fw::detail::OptionalDragFinish(drop);
+  UINT n = ::DragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
+  ::DragFinish(drop);
   SetActiveWindow();
   CWinApp* app = AfxGetApp();
   if (n && app) app->OpenDocumentFile(path);

@@ -1,3 +1,4 @@
+#include <win16.h>
 #include <framework/gdiobjects.h>
 
 #include <cstring>
@@ -7,7 +8,6 @@
 #include <framework/resources.h>
 #include <framework/window.h>
 
-#include "user_api.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNCREATE(CPen, CGdiObject)
@@ -124,7 +124,7 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
 
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCE(id)); }
 BOOL CBitmap::LoadBitmap(LPCSTR name) {
-  return Take(this, fw::detail::OptionalLoadBitmap(AfxGetResourceHandle(), name));
+  return Take(this, ::LoadBitmap(AfxGetResourceHandle(), name));
 }
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   return Take(this, ::CreateBitmap(width, height, planes, bitsPerPixel, bits));
