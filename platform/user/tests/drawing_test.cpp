@@ -159,4 +159,42 @@ TEST_F(DrawingTest, AMessageBoxShowsItsIconTextAndButtons) {
   EXPECT_GT(seen.buttonFaces, 300);  // the OK button
 }
 
+TEST_F(DrawingTest, MultiLineEditsWrapBetweenWordsAndAlignTheirLines) {
+  const char* text = "ett tv\xE5 tre fyra fem sex";
+  HWND wrap = Make("EDIT", ES_MULTILINE, 10, 10, 60, 80, text);
+  HWND wide = Make("EDIT", ES_MULTILINE | ES_AUTOHSCROLL, 100, 10, 60, 80, text);
+  EXPECT_EQ(SendMessage(wide, EM_GETLINECOUNT, 0, 0), 1);
+  int lines = static_cast<int>(SendMessage(wrap, EM_GETLINECOUNT, 0, 0));
+  ASSERT_GT(lines, 2);
+  HDC dc = GetDC(wrap);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  std::string all = text;
+  for (int i = 0; i < lines; ++i) {
+    auto start = static_cast<size_t>(SendMessage(wrap, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
+    auto len = static_cast<size_t>(SendMessage(wrap, EM_LINELENGTH, start, 0));
+    // Each line starts a word and, but for its trailing space, fits.
+    if (i > 0) {
+      EXPECT_EQ(all[start - 1], ' ');
+    }
+    std::string line = all.substr(start, len);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_LE(LOWORD(GetTextExtent(dc, line.c_str(), static_cast<int>(line.size()))), 58) << line;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(wrap, dc);
+  // A hard break still ends a line.
+  SetWindowText(wrap, "ett\r\ntv\xE5");
+  EXPECT_EQ(SendMessage(wrap, EM_GETLINECOUNT, 0, 0), 2);
+
+  // Right-aligned lines end at the right edge.
+  HWND right = Make("EDIT", ES_MULTILINE | ES_RIGHT, 180, 10, 80, 20, "ab");
+  UpdateWindow(right);
+  int leftInk = 0, rightInk = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 180; x < 260; ++x)
+      if (At(x, y) == Sys(COLOR_WINDOWTEXT)) (x < 220 ? leftInk : rightInk)++;
+  EXPECT_EQ(leftInk, 0);
+  EXPECT_GT(rightInk, 5);
+}
+
 }  // namespace
