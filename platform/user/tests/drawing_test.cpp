@@ -197,4 +197,66 @@ TEST_F(DrawingTest, MultiLineEditsWrapBetweenWordsAndAlignTheirLines) {
   EXPECT_GT(rightInk, 5);
 }
 
+// The window lives in a task of its own, whose loop runs the tracking.
+class ScrollTrackTest : public UserTest {};
+
+TEST_F(ScrollTrackTest, AHeldWindowScrollArrowRepeatsAndTheThumbFollowsTheMouse) {
+  static HWND made;
+  made = 0;
+  StartLoopTask("SCROLLER", [] {
+    RegisterLoggingClass("SCROLLED");
+    made = CreateWindow("SCROLLED", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 20, 20, 200, 200, 0, 0, 0, nullptr);
+    SetScrollRange(made, SB_VERT, 0, 100, FALSE);
+  });
+  win16::kernel::RunUntilIdle();
+  ASSERT_NE(made, 0);
+  RECT wr;
+  GetWindowRect(made, &wr);
+  int cx = GetSystemMetrics(SM_CXVSCROLL);
+  int x = wr.right - cx / 2, downArrow = wr.bottom - 4;
+  auto codes = [] {
+    std::vector<WPARAM> out;
+    for (const Logged& l : Log())
+      if (l.hwnd == made && l.msg == WM_VSCROLL) out.push_back(l.wParam);
+    return out;
+  };
+  Log().clear();
+  win16::drivers::MouseInput(x, downArrow, 0);
+  win16::drivers::MouseInput(x, downArrow, MOUSEEVENTF_LEFTDOWN);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(codes(), (std::vector<WPARAM>{SB_LINEDOWN}));
+  // The held arrow shows pressed: its face has the shadow at the top left.
+  EXPECT_EQ(At(wr.right - cx + 1, wr.bottom - cx + 1), Sys(COLOR_BTNSHADOW));
+  win16::clock::Advance(399);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(codes().size(), 1u);
+  win16::clock::Advance(1);
+  win16::kernel::RunUntilIdle();
+  for (int i = 0; i < 3; ++i) {
+    win16::clock::Advance(100);
+    win16::kernel::RunUntilIdle();
+  }
+  win16::drivers::MouseInput(x, downArrow, MOUSEEVENTF_LEFTUP);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(codes(), (std::vector<WPARAM>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+
+  // A drag of the thumb to the far end tracks to the top of the range.
+  Log().clear();
+  int thumbY = wr.top + cx + cx / 2;
+  win16::drivers::MouseInput(x, thumbY, 0);
+  win16::drivers::MouseInput(x, thumbY, MOUSEEVENTF_LEFTDOWN);
+  win16::drivers::MouseInput(x, wr.bottom + 50, 0);
+  win16::drivers::MouseInput(x, wr.bottom + 50, MOUSEEVENTF_LEFTUP);
+  win16::kernel::RunUntilIdle();
+  std::vector<WPARAM> got = codes();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got.front(), static_cast<WPARAM>(SB_THUMBTRACK));
+  EXPECT_EQ(got[got.size() - 2], static_cast<WPARAM>(SB_THUMBPOSITION));
+  EXPECT_EQ(got.back(), static_cast<WPARAM>(SB_ENDSCROLL));
+  for (const Logged& l : Log())
+    if (l.hwnd == made && l.msg == WM_VSCROLL && l.wParam == SB_THUMBPOSITION) {
+      EXPECT_EQ(LOWORD(l.lParam), 100);
+    }
+}
+
 }  // namespace
