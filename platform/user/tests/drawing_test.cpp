@@ -197,6 +197,47 @@ TEST_F(DrawingTest, MultiLineEditsWrapBetweenWordsAndAlignTheirLines) {
   EXPECT_GT(rightInk, 5);
 }
 
+TEST_F(DrawingTest, ExtendedSelectionTakesShiftRangesAndCtrlToggles) {
+  HWND list = Make("LISTBOX", LBS_EXTENDEDSEL | LBS_NOTIFY, 10, 10, 100, 100, "");
+  for (const char* t : {"a", "b", "c", "d", "e"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  auto row = [&](int i) { return 10 + i * h + h / 2; };
+  auto selected = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < 5; ++i)
+      if (SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) out.push_back(i);
+    return out;
+  };
+  auto with = [&](BYTE vk, int i) {
+    win16::drivers::KeyboardInput(vk, 0, false);
+    ClickAt(20, row(i));
+    win16::drivers::KeyboardInput(vk, 0, true);
+    Pump();
+  };
+  ClickAt(20, row(1));
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+  with(VK_SHIFT, 3);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+  with(VK_CONTROL, 0);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+  with(VK_CONTROL, 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 3}));
+  ClickAt(20, row(4));
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{4}));
+  // Keys: the caret carries the selection; Shift stretches it.
+  win16::drivers::KeyboardInput(VK_SHIFT, 0, false);
+  Key(VK_UP);
+  Key(VK_UP);
+  win16::drivers::KeyboardInput(VK_SHIFT, 0, true);
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4}));
+  Key(VK_UP);
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+}
+
 // The window lives in a task of its own, whose loop runs the tracking.
 class ScrollTrackTest : public UserTest {};
 
