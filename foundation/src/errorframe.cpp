@@ -70,17 +70,7 @@ LONG GetFrameErrorCode() { return chain.top ? chain.top->code : chain.fallback; 
 void ShowFatalErrorBox(UINT stringId) {
   CString text = LoadFatalText(stringId);
   CString title = LoadFatalText(IDS_FATAL_TITLE);
-  // USER's MessageBox, reached through its export table.
-  using MessageBoxProc = win16::Proc<int(HWND, LPCSTR, LPCSTR, UINT)>;
-  HMODULE user = GetModuleHandle("USER");
-  FARPROC proc = user ? GetProcAddress(user, "MESSAGEBOX") : FARPROC();
-  constexpr UINT kOkStop = 0x0000 | 0x0010;  // MB_OK | MB_ICONSTOP
-  if (proc) {
-    MessageBoxProc box(proc);
-    box(HWND(0), text, title, kOkStop);
-  } else {
-    OutputDebugString(title + ": " + text + "\r\n");
-  }
+  MessageBox(0, text, title, MB_ICONSTOP | MB_OK);
 }
 
 FARPROC CheckedMakeProcInstance(FARPROC proc, HINSTANCE instance) {

@@ -2,16 +2,6 @@
 
 #include <win16.h>
 
-#ifndef MF_STRING
-#define MF_STRING 0x0000
-#endif
-#ifndef MF_BYPOSITION
-#define MF_BYPOSITION 0x0400
-#endif
-#ifndef MF_SEPARATOR
-#define MF_SEPARATOR 0x0800
-#endif
-
 BOOL CEMenu::AppendMenuResource(UINT resourceId) {
   if (!CreatePopupMenu()) return FALSE;
   CMenu resource;

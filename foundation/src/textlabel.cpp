@@ -1,20 +1,5 @@
 #include "foundation/textlabel.h"
 
-#ifndef DT_CENTER
-#define DT_CENTER 0x0001
-#endif
-
-namespace {
-
-// USER's DrawText, once USER offers it.
-template <class D = HDC>
-void DrawCentred(D dc, LPCSTR text, RECT* rect) {
-  if constexpr (requires { DrawText(dc, text, -1, rect, DT_CENTER); })
-    DrawText(dc, text, -1, rect, DT_CENTER);
-}
-
-}  // namespace
-
 CETextLabel::CETextLabel()
     : m_textColor(m_defaultTextColor),
       m_disabledColor(m_defaultDisabledColor),
@@ -74,6 +59,6 @@ void CETextLabel::Draw(HDC dc) {
   ::SetBkColor(dc, m_backgroundColor);
   HGDIOBJ oldFont = m_pFont && m_pFont->m_hObject ? SelectObject(dc, m_pFont->m_hObject) : 0;
   RECT rect = m_rect;
-  DrawCentred(dc, m_text, &rect);
+  DrawText(dc, m_text, -1, &rect, DT_CENTER);
   if (oldFont) SelectObject(dc, oldFont);
 }

@@ -1,5 +1,6 @@
 // Dialog placement on the screen and the Help button of the dialog bases,
-// on plain windows standing in for dialog windows.
+// on plain windows standing in for dialog windows and on dialogs made
+// from templates.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -159,21 +160,102 @@ TEST_F(DialogTest, AModelessDialogOpensCentredFromItsTemplate) {
   AfxSetResourceHandle(module);
   {
     CEModelessDialog dialog(200);
-    if (!dialog.m_hWnd) {
-      AfxSetResourceHandle(0);
-      FreeLibrary(module);
-      GTEST_SKIP() << "USER has no dialog manager yet";
-    }
+    ASSERT_NE(dialog.m_hWnd, 0);
     std::vector<int> r = Rect(dialog.m_hWnd);
     EXPECT_EQ(r[0], (640 - (r[2] - r[0])) / 2);
     EXPECT_EQ(r[1], (480 - (r[3] - r[1])) / 2);
     dialog.SetHelpContext(55);
-    SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_DIALOG_HELP, 0);
+    win16::user::ClickDlgItem(dialog.m_hWnd, IDC_DIALOG_HELP);
     EXPECT_EQ(app.calls, (std::vector<HelpCall>{{55, HELP_CONTEXT}}));
     dialog.DestroyWindow();
   }
   AfxSetResourceHandle(0);
   FreeLibrary(module);
+}
+
+// Modal dialogs from a template, run by the dialog manager and answered
+// by pressing their buttons.
+class ModalDialogTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    module = LoadLibrary(session.InstallModule("FOUNDRES.DLL", "C:\\KINO").c_str());
+    ASSERT_GT(module, 32);
+    AfxSetResourceHandle(module);
+  }
+  void TearDown() override {
+    AfxSetResourceHandle(0);
+    FreeLibrary(module);
+  }
+  HINSTANCE module = 0;
+};
+
+TEST_F(ModalDialogTest, OpensWhereItsPlacementSaysAndEndsWithOK) {
+  struct Case {
+    int16_t x, y;
+    bool centred;
+  } cases[] = {
+      {-1, -1, true}, {0, -1, true}, {5, -3, true},
+      {0, 0, false}, {30, 40, false},
+      {630, 470, false},  // would stick out: opens left of and above the point
+  };
+  for (const Case& c : cases) {
+    CHelpApp app;
+    CEDialog dialog(201);
+    dialog.m_placement.x = c.x;
+    dialog.m_placement.y = c.y;
+    std::vector<int> rect;
+    bool wasVisible = false;
+    win16::user::QueueDialogAnswer([&](HWND box) {
+      rect = Rect(box);
+      wasVisible = IsWindowVisible(box);
+      EXPECT_EQ(CWnd::FromHandlePermanent(box), &dialog);
+      win16::user::ClickDlgItem(box, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_TRUE(wasVisible);
+    int w = rect[2] - rect[0], h = rect[3] - rect[1];
+    ASSERT_GT(w, 100);
+    int left = c.centred ? (640 - w) / 2 : c.x + w > 640 ? c.x - w : c.x;
+    int top = c.centred ? (480 - h) / 2 : c.y + h > 480 ? c.y - h : c.y;
+    EXPECT_EQ(rect[0], left) << c.x << "," << c.y;
+    EXPECT_EQ(rect[1], top) << c.x << "," << c.y;
+    // A real position keeps the point the dialog opened at.
+    EXPECT_EQ(dialog.m_placement.x, c.centred ? c.x : left);
+    EXPECT_EQ(dialog.m_placement.y, c.centred ? c.y : top);
+    EXPECT_EQ(dialog.m_hWnd, 0);
+    EXPECT_TRUE(app.calls.empty());
+  }
+  EXPECT_EQ(win16::user::PendingDialogAnswers(), 0u);
+}
+
+TEST_F(ModalDialogTest, HelpOpensTheTopicAndLeavesTheDialogOpenUntilCancel) {
+  CHelpApp app;
+  CEDialog dialog(201);
+  dialog.SetHelpContext(1234);
+  HWND window = 0;
+  bool openAfterHelp = false, topmostAfterHelp = true;
+  win16::user::QueueDialogAnswer([&](HWND box) {
+    window = box;
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    win16::user::ClickDlgItem(box, IDC_DIALOG_HELP);
+    openAfterHelp = IsWindow(box) && IsWindowVisible(box);
+    topmostAfterHelp = (GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    win16::user::ClickDlgItem(box, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(openAfterHelp);
+  EXPECT_FALSE(topmostAfterHelp);
+  EXPECT_EQ(app.calls, (std::vector<HelpCall>{{1234, HELP_CONTEXT}}));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(ModalDialogTest, AMissingTemplateGivesMinusOne) {
+  CEDialog dialog(999);
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_EQ(win16::user::PendingDialogAnswers(), 0u);
 }
 
 const win16::ResourceTable kNoResources{nullptr, 0};

@@ -1,11 +1,16 @@
-// The error-frame chain: push, pop, raise with pass-down, nesting.
+// The error-frame chain: push, pop, raise with pass-down, nesting, and
+// the fatal boxes it ends in.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <framework/resources.h>
+
 #include "foundation/errorframe.h"
+#include "foundation/guardedwindows.h"
 #include "session_fixture.h"
 
 namespace {
@@ -77,13 +82,102 @@ TEST(ErrorFrameTest, OtherExceptionsLeaveTheChainAsItWas) {
   EXPECT_EQ(foundation::detail::TopFrame(), nullptr);
 }
 
-TEST(ErrorFrameTest, FaultsOfTheChainItself) {
+// The fatal boxes as the user sees them: with the program's string table,
+// answered with OK.
+class FatalBoxTest : public win16::testing::SessionTest {
+ protected:
+  void SetUp() override {
+    module = LoadLibrary(session.InstallModule("FOUNDRES.DLL", "C:\\KINO").c_str());
+    ASSERT_GT(module, 32);
+    AfxSetResourceHandle(module);
+  }
+  void TearDown() override {
+    AfxSetResourceHandle(0);
+    FreeLibrary(module);
+  }
+  struct Box {
+    HWND owner;
+    std::string text, caption;
+    UINT type;
+    int result;
+    bool operator==(const Box&) const = default;
+  };
+  static Box Fatal(const char* text) {
+    return {0, text, "Fel - Mervo Kinoglyph", MB_ICONSTOP | MB_OK, IDOK};
+  }
+  static std::vector<Box> Shown() {
+    std::vector<Box> boxes;
+    for (const auto& r : win16::user::MessageBoxLog())
+      boxes.push_back({r.owner, r.text, r.caption, r.type, r.result});
+    return boxes;
+  }
+  HINSTANCE module = 0;
+};
+
+TEST_F(FatalBoxTest, TheStringTableHoldsEveryFatalText) {
+  for (UINT id = IDS_FATAL_FIRST; id <= IDS_FATAL_TITLE; ++id) {
+    char buffer[128] = {};
+    int n = LoadString(module, id, buffer, sizeof buffer);
+    ASSERT_NE(FatalTextOf(id), nullptr) << id;
+    EXPECT_STREQ(buffer, FatalTextOf(id)) << id;
+    EXPECT_EQ(n, static_cast<int>(std::strlen(FatalTextOf(id)))) << id;
+  }
+  // Hand-checked Windows-1252 bytes of a few, so that a table and a
+  // script wrong the same way cannot agree.
+  char buffer[128];
+  LoadString(module, 258, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "Fel vid frig\xF6rande av minne");
+  LoadString(module, 259, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "Fel vid l\xE5sning av minne");
+  LoadString(module, 275, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "Fel n\xE4r f\xF6nster st\xE4ngdes");
+}
+
+TEST_F(FatalBoxTest, AFailedWindowCreationEndsInTheFatalBox) {
+  win16::user::AnswerNextBox(IDOK);
+  ErrorFrame frame;
+  bool undone = false;
+  if (CatchFrameError(frame, [] {
+        CheckedCreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+      })) {
+    undone = true;
+    ShowFatalErrorBox(GetFrameErrorCode());
+  }
+  EXPECT_TRUE(undone);
+  EXPECT_EQ(Shown(), std::vector<Box>{Fatal("Fel n\xE4r f\xF6nster skapades")});
+  EXPECT_EQ(win16::user::PendingDialogAnswers(), 0u);
+}
+
+TEST_F(FatalBoxTest, EveryCodeShowsItsOwnText) {
+  struct Case {
+    UINT id;
+    const char* text;
+  } cases[] = {
+      {IDS_FATAL_MAKEPROCINSTANCE, "MAKEPROCINSTANCE-fel"},
+      {IDS_FATAL_REGISTERCLASS, "Fel vid registrering av klass"},
+      {260, "Fel vid \xF6ppning av fil"},
+  };
+  std::vector<Box> expected;
+  for (const Case& c : cases) {
+    ShowFatalErrorBox(c.id);
+    expected.push_back(Fatal(c.text));
+  }
+  // A program without the string table still shows the texts.
+  AfxSetResourceHandle(0);
+  ShowFatalErrorBox(IDS_FATAL_REGISTERCLASS);
+  expected.push_back(Fatal("Fel vid registrering av klass"));
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(FatalBoxTest, FaultsOfTheChainItself) {
   // A pop on an empty chain changes nothing.
   PopErrorFrame(TRUE);
   EXPECT_EQ(foundation::detail::TopFrame(), nullptr);
+  EXPECT_EQ(Shown(), std::vector<Box>{Fatal("Fel - Tom stack")});
   // A raise with no frame ends the task.
   EXPECT_THROW(RaiseFrameError(IDS_FATAL_CREATEWINDOW), UnhandledFrameError);
   EXPECT_EQ(GetFrameErrorCode(), IDS_FATAL_CREATEWINDOW);
+  EXPECT_EQ(Shown().back(), Fatal("Fel - Undantag som inte hanterades"));
   // A frame that fails its self check is still unwound to.
   ErrorFrame frame;
   int caught = CatchFrameError(frame, [&] {
@@ -92,6 +186,8 @@ TEST(ErrorFrameTest, FaultsOfTheChainItself) {
   });
   EXPECT_EQ(caught, 1);
   EXPECT_EQ(foundation::detail::TopFrame(), nullptr);
+  EXPECT_EQ(Shown().back(), Fatal("Fel - Felaktig stack"));
+  EXPECT_EQ(Shown().size(), 3u);
 }
 
 TEST(ErrorFrameTest, FatalTextsAreTheProgramsOwn) {

@@ -1,6 +1,7 @@
 // Device-independent bitmaps: headers (core and info), colour tables with
 // RGB or palette-index colours, 1/4/8/24 bits, RLE4 and RLE8, bottom-up
 // rows; conversion to and from device bitmaps and drawing them.
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -54,6 +55,47 @@ struct DibPixels {
   int32_t firstRow = 0, endRow = 0;  // rows (top first) that hold data
 };
 
+// Uncompressed rows of colour-table indices straight into device pixels:
+// scans rows, stored bottom first when the DIB is bottom-up.
+template <class T>
+void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t top,
+                        const std::array<uint32_t, 256>& lut, Surface& out) {
+  const size_t rb = DibRowBytes(d.width, d.bitCount);
+  // Byte pixels whose table maps every index to itself are copied.
+  bool identity = sizeof(T) == 1 && d.bitCount == 8;
+  for (size_t i = 0; identity && i < lut.size(); ++i) identity = lut[i] == i;
+  for (int32_t r = 0; r < scans; ++r) {
+    const BYTE* in = p + size_t(d.height > 0 ? scans - 1 - r : r) * rb;
+    T* o = out.RowOf<T>(top + r);
+    int32_t x = 0;
+    switch (d.bitCount) {
+      case 1:
+        // A byte at a time: eight pixels, the leftmost in the top bit.
+        for (; x + 8 <= d.width; x += 8) {
+          const unsigned b = in[x / 8];
+          for (int k = 0; k < 8; ++k) o[x + k] = T(lut[(b >> (7 - k)) & 1]);
+        }
+        for (; x < d.width; ++x) o[x] = T(lut[(in[x / 8] >> (7 - x % 8)) & 1]);
+        break;
+      case 4:
+        for (; x + 2 <= d.width; x += 2) {
+          const unsigned b = in[x / 2];
+          o[x] = T(lut[b >> 4]);
+          o[x + 1] = T(lut[b & 15]);
+        }
+        if (x < d.width) o[x] = T(lut[in[x / 2] >> 4]);
+        break;
+      default:
+        if (identity) {
+          std::memcpy(o, in, size_t(d.width));
+          break;
+        }
+        for (; x < d.width; ++x) o[x] = T(lut[in[x]]);
+        break;
+    }
+  }
+}
+
 bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, int32_t firstScan, int32_t scans,
                   UINT usage, DibPixels* out) {
   int32_t h = d.height < 0 ? -d.height : d.height;
@@ -64,7 +106,9 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
     scans = h;
   }
   scans = std::clamp(scans, 0, h - std::clamp(firstScan, 0, h));
-  if (!DecodeDib(d, bits, scans, &idx)) return false;
+  if (!bits) return false;
+  const bool direct = d.compression == BI_RGB && d.bitCount <= 8;
+  if (!direct && !DecodeDib(d, bits, scans, &idx)) return false;
   std::vector<uint32_t> map = DibColorMap(dc, f, d, usage);
   PaletteObj* pal = dc ? DcPalette(*dc) : nullptr;
   out->surf = Surface(d.width, h, f, 0);
@@ -73,6 +117,33 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
   int32_t top = bottomUp ? h - (firstScan + scans) : firstScan;
   out->firstRow = top;
   out->endRow = top + scans;
+  if (direct) {
+    // Indices past the colour table give 0.
+    std::array<uint32_t, 256> lut{};
+    for (size_t i = 0; i < map.size() && i < lut.size(); ++i) lut[i] = map[i];
+    if (out->surf.Wide())
+      IndexRowsToSurface<uint32_t>(d, static_cast<const BYTE*>(bits), scans, top, lut, out->surf);
+    else
+      IndexRowsToSurface<uint8_t>(d, static_cast<const BYTE*>(bits), scans, top, lut, out->surf);
+    return true;
+  }
+  if (d.bitCount != 24) {
+    // Colour-table indices: one look-up table for the whole bitmap.
+    std::array<uint32_t, 256> lut{};
+    for (size_t i = 0; i < map.size() && i < lut.size(); ++i) lut[i] = map[i];
+    for (int32_t r = 0; r < scans; ++r) {
+      const int32_t y = top + r;
+      const uint32_t* in = idx.data() + size_t(r) * size_t(d.width);
+      if (out->surf.Wide()) {
+        uint32_t* o = out->surf.Row32(y);
+        for (int32_t x = 0; x < d.width; ++x) o[x] = in[x] < map.size() ? lut[in[x]] : 0;
+      } else {
+        uint8_t* o = out->surf.Row8(y);
+        for (int32_t x = 0; x < d.width; ++x) o[x] = uint8_t(in[x] < map.size() ? lut[in[x]] : 0);
+      }
+    }
+    return true;
+  }
   for (int32_t r = 0; r < scans; ++r) {
     const int32_t y = top + r;
     const uint32_t* in = idx.data() + size_t(r) * size_t(d.width);
@@ -289,12 +360,19 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   // Device value to DIB value.
   bool direct = (bc == 1 && f == PixelFormat::Mono) || (bc == 4 && f == PixelFormat::Planar4) ||
                 (bc == 8 && f == PixelFormat::Index8);
+  // Looked-up values are kept: by index for the indexed formats.
   std::unordered_map<uint32_t, uint32_t> cache;
+  std::array<uint32_t, 256> known{};
+  std::array<bool, 256> isKnown{};
   auto value = [&](uint32_t v) -> uint32_t {
     if (bc == 24) return RgbOfPhysical(f, v);
     if (direct && usage == DIB_RGB_COLORS) return v;
-    auto it = cache.find(v);
-    if (it != cache.end()) return it->second;
+    const bool small = v < 256;
+    if (small && isKnown[v]) return known[v];
+    if (!small) {
+      auto it = cache.find(v);
+      if (it != cache.end()) return it->second;
+    }
     uint32_t out = 0;
     bool found = false;
     if (usage == DIB_PAL_COLORS && f == PixelFormat::Index8) {
@@ -309,7 +387,12 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
       COLORREF c = RgbOfPhysical(f, v);
       out = uint32_t(NearestIndex(table.data(), n, GetRValue(c), GetGValue(c), GetBValue(c)));
     }
-    cache.emplace(v, out);
+    if (small) {
+      known[v] = out;
+      isKnown[v] = true;
+    } else {
+      cache.emplace(v, out);
+    }
     return out;
   };
   size_t rb = DibRowBytes(s.width, bc);
@@ -319,6 +402,15 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
     const int32_t y = s.height - 1 - int32_t(scan);
     BYTE* out = o + size_t(done) * rb;
     std::memset(out, 0, rb);
+    if (bc == 8 && direct && usage == DIB_RGB_COLORS) {
+      std::memcpy(out, s.Row8(y), size_t(s.width));
+      continue;
+    }
+    if (bc == 8 && !s.Wide()) {
+      const uint8_t* in = s.Row8(y);
+      for (int32_t x = 0; x < s.width; ++x) out[x] = BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x]));
+      continue;
+    }
     for (int32_t x = 0; x < s.width; ++x) {
       uint32_t v = value(s.Get(x, y));
       switch (bc) {

@@ -26,6 +26,10 @@ struct Span {
   int32_t y, x0, x1;  // [x0, x1)
 };
 
+// The pixels of spans that may overlap as spans that do not: row by row,
+// left to right, touching spans joined (the spans of FromSpans' region).
+std::vector<Span> MergeSpans(std::vector<Span> spans);
+
 class Region {
  public:
   enum class Op { And = 1, Or = 2, Xor = 3, Diff = 4 };

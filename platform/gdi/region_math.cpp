@@ -143,10 +143,54 @@ Region Region::Combine(const Region& a, const Region& b, Op op) {
   return r;
 }
 
+namespace {
+
+// Sorts spans by row, then by left edge. Shapes give many spans over few
+// rows, so the rows are counted out first and each row sorted alone.
+void SortSpans(std::vector<Span>& spans) {
+  auto byX = [](const Span& p, const Span& q) { return p.x0 < q.x0; };
+  if (spans.size() < 2) return;
+  int32_t lo = spans[0].y, hi = spans[0].y;
+  for (const Span& s : spans) {
+    lo = std::min(lo, s.y);
+    hi = std::max(hi, s.y);
+  }
+  const size_t rows = size_t(int64_t(hi) - lo + 1);
+  if (rows > spans.size() * 4 + 64) {
+    std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) {
+      return p.y != q.y ? p.y < q.y : p.x0 < q.x0;
+    });
+    return;
+  }
+  std::vector<uint32_t> start(rows + 1, 0);
+  for (const Span& s : spans) ++start[size_t(s.y - lo) + 1];
+  for (size_t r = 0; r < rows; ++r) start[r + 1] += start[r];
+  std::vector<Span> out(spans.size());
+  std::vector<uint32_t> at(start.begin(), start.end() - 1);
+  for (const Span& s : spans) out[at[size_t(s.y - lo)]++] = s;
+  for (size_t r = 0; r < rows; ++r)
+    if (start[r + 1] - start[r] > 1) std::sort(out.begin() + start[r], out.begin() + start[r + 1], byX);
+  spans = std::move(out);
+}
+
+}  // namespace
+
+std::vector<Span> MergeSpans(std::vector<Span> spans) {
+  SortSpans(spans);
+  std::vector<Span> out;
+  out.reserve(spans.size());
+  for (const Span& s : spans) {
+    if (s.x1 <= s.x0) continue;
+    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1)
+      out.back().x1 = std::max(out.back().x1, s.x1);
+    else
+      out.push_back(s);
+  }
+  return out;
+}
+
 Region Region::FromSpans(std::vector<Span> spans) {
-  std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) {
-    return p.y != q.y ? p.y < q.y : p.x0 < q.x0;
-  });
+  SortSpans(spans);
   Region r;
   size_t i = 0;
   while (i < spans.size()) {

@@ -109,7 +109,7 @@ Box StrokeReach(DcObj& dc, const PenInfo& pen) {
   return Box{b.left - m, b.top - m, b.right + m, b.bottom + m};
 }
 
-void Normalize(std::vector<Span>& spans) { spans = SpansOf(Region::FromSpans(std::move(spans))); }
+void Normalize(std::vector<Span>& spans) { spans = MergeSpans(std::move(spans)); }
 
 void PaintStroke(DcObj& dc, const PenInfo& pen, Stroke& st) {
   Normalize(st.on);

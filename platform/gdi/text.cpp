@@ -130,7 +130,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text
   if (tm.tmUnderlined && n > 0) rule(oy + tm.tmAscent + std::max(1, tm.tmDescent / 2), thick);
   if (tm.tmStruckOut && n > 0) rule(oy + tm.tmAscent - tm.tmAscent / 3, thick);
   if (clip) ClipSpans(spans, *clip);
-  spans = SpansOf(Region::FromSpans(std::move(spans)));
+  // Glyphs paint with R2_COPYPEN, so spans that overlap need no merging.
   PaintSpans(*dc, spans, SolidPattern(PhysicalColor(*dc, dc->s.textColor)), R2_COPYPEN, false);
   if (updateCp) {
     int32_t move = (dc->s.align & TA_CENTER) == TA_CENTER ? 0 : (dc->s.align & TA_CENTER) == TA_RIGHT ? -total : total;

@@ -112,7 +112,6 @@ Session::Session(const Options& options) : options_(options) {
                                              : display::Mode::Palette8;
   display::Boot(config);
 #endif
-  user::SetScreenSize(options.width, options.height);
   GetDesktopWindow();
   SetCursor(LoadCursor(0, IDC_ARROW));
   RepaintScreen();

@@ -76,6 +76,119 @@ void UncheckGroupOthers(HWND hwnd) {
   }
 }
 
+constexpr int kBoxSize = 12;  // check box square and radio circle
+
+void DrawCheckMark(HDC hdc, const RECT& box, WORD check, bool pressed, bool radio) {
+  if (radio) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    HGDIOBJ op = SelectObject(hdc, pen), ob = SelectObject(hdc, face);
+    Ellipse(hdc, box.left, box.top, box.right, box.bottom);
+    if (pressed) {
+      SelectObject(hdc, GetStockObject(NULL_BRUSH));
+      Ellipse(hdc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+    }
+    if (check) {
+      HBRUSH dot = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+      SelectObject(hdc, dot);
+      Ellipse(hdc, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
+      SelectObject(hdc, face);
+      DeleteObject(dot);
+    }
+    SelectObject(hdc, op);
+    SelectObject(hdc, ob);
+    DeleteObject(pen);
+    DeleteObject(face);
+    return;
+  }
+  FillSys(hdc, box, check == 2 ? COLOR_BTNSHADOW : COLOR_WINDOW);
+  FrameSys(hdc, box, COLOR_WINDOWFRAME);
+  if (pressed) {
+    RECT in = box;
+    InflateRect(&in, -1, -1);
+    FrameSys(hdc, in, COLOR_WINDOWFRAME);
+  }
+  if (check) {
+    // A cross from corner to corner inside the frame.
+    int n = box.right - box.left - 2;
+    for (int i = 0; i < n; ++i) {
+      FillBox(hdc, box.left + 1 + i, box.top + 1 + i, box.left + 2 + i, box.top + 2 + i, COLOR_WINDOWFRAME);
+      FillBox(hdc, box.right - 2 - i, box.top + 1 + i, box.right - 1 - i, box.top + 2 + i, COLOR_WINDOWFRAME);
+    }
+  }
+}
+
+void DrawButtonFace(HWND hwnd, HDC dc) {
+  Wnd* w = W(hwnd);
+  ButtonState* b = Data(hwnd);
+  if (!w || !b) return;
+  DWORD kind = Kind(w);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = ControlColors(hwnd, dc, CTLCOLOR_BTN);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+  std::string text = w->text;
+  bool enabled = !(w->style & WS_DISABLED);
+  bool pressed = (b->state & kHighlight) != 0;
+  bool focus = (b->state & kFocus) != 0;
+  if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_USERBUTTON) {
+    FillRect(dc, &r, brush);
+    int border = kind == BS_DEFPUSHBUTTON ? 2 : 1;
+    DrawRoundedFrame(dc, r, border);
+    RECT face = r;
+    InflateRect(&face, -border, -border);
+    DrawRaised(dc, face, pressed);
+    RECT t = face;
+    if (pressed) OffsetRect(&t, 1, 1);
+    RECT at = DrawLabel(dc, text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled, COLOR_BTNTEXT);
+    if (focus && !text.empty()) {
+      InflateRect(&at, 1, 1);
+      IntersectRect(&at, &at, &face);
+      DrawFocusRect(dc, &at);
+    }
+  } else if (kind == BS_GROUPBOX) {
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    RECT frame = r;
+    frame.top = static_cast<int16_t>(r.top + tm.tmHeight / 2);
+    FrameSys(dc, frame, COLOR_WINDOWFRAME);
+    if (!text.empty()) {
+      RECT calc = MakeRect(0, 0, r.right, tm.tmHeight);
+      DrawText(dc, text.c_str(), static_cast<int>(text.size()), &calc, DT_SINGLELINE | DT_CALCRECT);
+      RECT t = MakeRect(r.left + 8, r.top, std::min<int>(r.right - 2, r.left + 8 + calc.right + 2), r.top + tm.tmHeight);
+      FillRect(dc, &t, brush);
+      t.left = static_cast<int16_t>(t.left + 1);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+      DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_LEFT | DT_TOP);
+    }
+  } else if (IsCheck(kind) || IsRadio(kind)) {
+    FillRect(dc, &r, brush);
+    bool leftText = (w->style & BS_LEFTTEXT) != 0;
+    int top = r.top + (r.bottom - r.top - kBoxSize) / 2;
+    int left = leftText ? r.right - kBoxSize : r.left;
+    RECT box = MakeRect(left, top, left + kBoxSize, top + kBoxSize);
+    DrawCheckMark(dc, box, b->state & kChecked, pressed, IsRadio(kind));
+    RECT t = leftText ? MakeRect(r.left, r.top, box.left - 4, r.bottom) : MakeRect(box.right + 4, r.top, r.right, r.bottom);
+    COLORREF textColor = GetTextColor(dc);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, enabled ? textColor : GetSysColor(COLOR_GRAYTEXT));
+    RECT calc = t;
+    UINT fmt = DT_SINGLELINE | DT_VCENTER | (leftText ? DT_RIGHT : DT_LEFT);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &calc, DT_SINGLELINE | DT_CALCRECT);
+    if (!text.empty()) DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, fmt);
+    if (focus && !text.empty()) {
+      int tw = calc.right - calc.left, th = calc.bottom - calc.top;
+      int tx = leftText ? t.right - tw : t.left;
+      int ty = t.top + (t.bottom - t.top - th) / 2;
+      RECT f = MakeRect(tx - 1, ty - 1, tx + tw + 1, ty + th + 1);
+      IntersectRect(&f, &f, &r);
+      DrawFocusRect(dc, &f);
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
 void PaintButton(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -93,9 +206,8 @@ void PaintButton(HWND hwnd) {
     dis.hDC = dc;
     GetClientRect(hwnd, &dis.rcItem);
     Send(w->parent, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
-  } else if (w && (w->style & WS_CHILD)) {
-    // The parent picks the colours.
-    Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_BTN));
+  } else if (w) {
+    DrawButtonFace(hwnd, dc);
   }
   EndPaint(hwnd, &ps);
 }

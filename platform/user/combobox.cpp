@@ -99,12 +99,63 @@ void Layout(HWND combo, int width, int height) {
   CharCell cell = WindowCharCell(combo);
   c->fieldHeight = cell.cy + 6;
   int button = c->kind == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-  if (c->edit) MoveWindow(c->edit, 0, 0, width - button, c->fieldHeight, FALSE);
+  // The field's frame shows round the edit.
+  if (c->edit) MoveWindow(c->edit, 1, 1, std::max(0, width - button - 2), c->fieldHeight - 2, FALSE);
   if (c->kind == CBS_SIMPLE) {
     MoveWindow(c->list, 0, c->fieldHeight, width, std::max(0, height - c->fieldHeight), FALSE);
   } else {
     c->droppedHeight = std::max(0, height - c->fieldHeight);
   }
+}
+
+// A down arrow over a short bar, centred in the button.
+void DrawDropArrow(HDC dc, const RECT& r) {
+  int cx = (r.left + r.right) / 2 - 1, top = (r.top + r.bottom) / 2 - 4;
+  for (int i = 0; i < 4; ++i) FillBox(dc, cx - 3 + i, top + i, cx + 4 - i, top + i + 1, COLOR_BTNTEXT);
+  FillBox(dc, cx - 3, top + 6, cx + 4, top + 7, COLOR_BTNTEXT);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  Wnd* w = W(hwnd);
+  ComboState* c = Data(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = ControlColors(hwnd, dc, CTLCOLOR_EDIT);
+  if (c->kind == CBS_SIMPLE) {
+    RECT field = MakeRect(0, 0, r.right, c->fieldHeight);
+    FrameSys(dc, field, COLOR_WINDOWFRAME);
+    return;
+  }
+  int button = GetSystemMetrics(SM_CXVSCROLL);
+  RECT field = MakeRect(0, 0, r.right - button + 1, c->fieldHeight);
+  FrameSys(dc, field, COLOR_WINDOWFRAME);
+  if (c->kind == CBS_DROPDOWNLIST) {
+    RECT in = field;
+    InflateRect(&in, -1, -1);
+    FillRect(dc, &in, brush);
+    int sel = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
+    bool focus = GetFocus() == hwnd;
+    RECT t = in;
+    InflateRect(&t, -1, -1);
+    if (focus) FillSys(dc, t, COLOR_HIGHLIGHT);
+    if (sel >= 0) {
+      std::string text = ItemText(hwnd, sel);
+      HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+      SetBkMode(dc, TRANSPARENT);
+      if (focus) SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      else if (w->style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+      RECT tt = MakeRect(t.left + 1, t.top, t.right, t.bottom);
+      DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tt, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      SelectObject(dc, oldFont);
+    }
+    if (focus) DrawFocusRect(dc, &t);
+  }
+  RECT b = MakeRect(r.right - button, 0, r.right, c->fieldHeight);
+  FrameSys(dc, b, COLOR_WINDOWFRAME);
+  InflateRect(&b, -1, -1);
+  DrawRaised(dc, b, c->dropped);
+  if (c->dropped) OffsetRect(&b, 1, 1);
+  DrawDropArrow(dc, b);
 }
 
 }  // namespace
@@ -373,7 +424,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (w->style & WS_CHILD) Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_EDIT));
+      Paint(hwnd, dc);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -15,6 +15,7 @@ namespace {
 struct DialogInfo {
   CharCell cell;
   HFONT font = 0;
+  HFONT ownedFont = 0;  // made from the template; goes with the dialog
   HWND savedFocus = 0;
   WORD defId = 0;
   bool ended = false;
@@ -25,6 +26,7 @@ struct DialogInfo {
 struct Pending {
   DLGPROC proc;
   CharCell cell;
+  HFONT font = 0;
   bool active = false;
 };
 Pending& PendingDialog() {
@@ -106,14 +108,29 @@ void EnsureControlClasses() {
 
 CharCell SystemCharCell() { return CharCell{7, 16}; }
 
-CharCell TemplateFontCell(const std::string& face, int points) {
-  std::string f = charset::AnsiUpperString(face.c_str());
-  if (f == "SYSTEM" || points <= 0) return SystemCharCell();
-  // Pixels per em at 96 dots per inch; the faces' usual proportions.
-  int ppem = static_cast<int>(std::lround(points * 96.0 / 72.0));
-  CharCell c;
-  c.cy = ppem + (ppem + 3) / 4;
-  c.cx = std::max(1, static_cast<int>(std::lround(ppem * 0.45)));
+HFONT CreateTemplateFont(const std::string& face, int points) {
+  if (points <= 0) points = 8;
+  HDC screen = GetDC(0);
+  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(0, screen);
+  if (dpi <= 0) dpi = 96;
+  // Dialog fonts are bold, as the system font is.
+  return CreateFont(-MulDiv(points, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
+CharCell FontCharCell(HFONT font) {
+  CharCell c = SystemCharCell();
+  HDC screen = GetDC(0);
+  if (!screen) return c;
+  HGDIOBJ old = font ? SelectObject(screen, font) : 0;
+  TEXTMETRIC tm{};
+  if (GetTextMetrics(screen, &tm) && tm.tmAveCharWidth > 0 && tm.tmHeight > 0) {
+    c.cx = tm.tmAveCharWidth;
+    c.cy = tm.tmHeight;
+  }
+  if (old) SelectObject(screen, old);
+  ReleaseDC(0, screen);
   return c;
 }
 
@@ -207,7 +224,8 @@ void DialogSetFocus(HWND dialog, HWND control) {
 
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent,
                               DLGPROC proc, LPARAM param) {
-  CharCell cell = (t.style & DS_SETFONT) ? TemplateFontCell(t.faceName, t.pointSize) : SystemCharCell();
+  HFONT font = (t.style & DS_SETFONT) ? CreateTemplateFont(t.faceName, t.pointSize) : 0;
+  CharCell cell = font ? FontCharCell(font) : SystemCharCell();
   DWORD style = t.style;
   DWORD exStyle = (style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   HMENU menu = 0;
@@ -228,10 +246,19 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   Pending& p = PendingDialog();
   p.proc = proc;
   p.cell = cell;
+  p.font = font;
   p.active = true;
   HWND dlg = CreateWindowEx(exStyle, cls, t.caption.c_str(), style & ~WS_VISIBLE, x, y,
                             r.right - r.left, r.bottom - r.top, parent, menu, instance, nullptr);
   p.active = false;
+  if (p.font) {
+    // The class did not go through DefDlgProc at creation.
+    if (!dlg) DeleteObject(p.font);
+    else font = p.font;
+    p.font = 0;
+  } else {
+    font = 0;
+  }
   if (!dlg) {
     if (menu) DestroyMenu(menu);
     return 0;
@@ -243,6 +270,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
     Wnd* w = W(dlg);
     auto d = std::make_shared<DialogInfo>();
     d->cell = cell;
+    d->font = d->ownedFont = font;
     w->control = d;
     SetWindowLong(dlg, DWL_DLGPROC, static_cast<LONG>(proc.Address()));
     info = d.get();
@@ -259,8 +287,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
       DestroyWindow(dlg);
       return 0;
     }
-    // Controls keep the template's order, the first on top.
-    if (Wnd* cw = W(c)) LinkWindow(cw, W(dlg), HWND_BOTTOM);
     if (style & DS_SETFONT) SendMessage(c, WM_SETFONT, info->font, 0);
     if (!info->defId && (cs & 0x0F) == BS_DEFPUSHBUTTON && item.className == "BUTTON")
       info->defId = item.id;
@@ -439,6 +465,10 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto d = std::make_shared<DialogInfo>();
     d->cell = p.active ? p.cell : SystemCharCell();
     w->control = d;
+    if (p.active && p.font) {
+      d->font = d->ownedFont = p.font;
+      p.font = 0;
+    }
     if (p.active) {
       SetWindowLong(hwnd, DWL_DLGPROC, static_cast<LONG>(p.proc.Address()));
       p.active = false;
@@ -506,6 +536,7 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHARTOITEM:
       return -1;
     case WM_NCDESTROY:
+      if (info && info->ownedFont) DeleteObject(info->ownedFont);
       w->control.reset();
       break;
     default:

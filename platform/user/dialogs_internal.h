@@ -27,8 +27,10 @@ CharCell SystemCharCell();
 // The cell of the font a window draws with (WM_GETFONT; the system font
 // when it has none).
 CharCell WindowCharCell(HWND hwnd);
-// The cell of a dialog template's font by face and point size.
-CharCell TemplateFontCell(const std::string& face, int points);
+// The font of a dialog template (DS_SETFONT) and the cell of a font as
+// GetTextMetrics gives it.
+HFONT CreateTemplateFont(const std::string& face, int points);
+CharCell FontCharCell(HFONT font);
 
 // WM_COMMAND to the control's parent, Win16 packing.
 void NotifyParent(HWND control, WORD code);
@@ -69,6 +71,29 @@ int DrawTextImpl(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 BOOL GrayStringImpl(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int count, int x, int y,
                     int cx, int cy);
 void DrawFocusRectImpl(HDC hdc, LPCRECT rect);
+
+// Drawing helpers (ctldraw.cpp), all through GDI.
+void FillSys(HDC hdc, const RECT& r, int color);
+void FrameSys(HDC hdc, const RECT& r, int color);
+void FillBox(HDC hdc, int left, int top, int right, int bottom, int color);
+// WM_CTLCOLOR to the control's parent (or to); the window colours when it
+// gives no brush.
+HBRUSH ControlColors(HWND control, HDC hdc, int kind, HWND to = 0);
+// Selects the control's WM_GETFONT font (the system font by default) and
+// returns the old one.
+HGDIOBJ SelectControlFont(HWND control, HDC hdc);
+// A raised button face with its highlight and shadow, or pushed in.
+void DrawRaised(HDC hdc, const RECT& r, bool pressed);
+// The black outline of a push button, its corners left out.
+void DrawRoundedFrame(HDC hdc, const RECT& r, int thickness);
+// Text through DrawText in a system colour (grey when disabled); returns
+// where the text went, for the focus rectangle.
+RECT DrawLabel(HDC hdc, const std::string& text, RECT r, UINT format, bool enabled, int color);
+
+// Scroll bars: arrows at both ends, the track, the thumb; pressed is the
+// SB_ code of an arrow held down.
+void DrawScrollBarParts(HDC dc, const RECT& r, bool vertical, int arrow, int thumbStart, int thumb,
+                        bool showThumb, int pressed, HBRUSH track);
 
 // Mnemonics: the character after '&' of a text, upper-cased, or 0.
 char MnemonicOf(const std::string& text);

@@ -19,6 +19,7 @@ struct EditState {
   std::string undoText;
   size_t undoAnchor = 0, undoCaret = 0;
   bool dragging = false;
+  int scrollX = 0;  // pixels of the lines scrolled out to the left
 };
 
 EditState* Data(HWND h) { return ControlData<EditState>(h); }
@@ -51,14 +52,57 @@ size_t LineEnd(const std::string& t, size_t start) {
 
 void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
 
+// What a piece of a line looks like: the password character stands for
+// every character.
+std::string Shown(const EditState* e, const std::string& s) {
+  return e->passwordChar ? std::string(s.size(), e->passwordChar) : s;
+}
+
+// Widths in the control's own font.
+struct Meter {
+  explicit Meter(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {
+    if (dc_) old_ = SelectControlFont(hwnd, dc_);
+  }
+  ~Meter() {
+    if (!dc_) return;
+    SelectObject(dc_, old_);
+    ReleaseDC(hwnd_, dc_);
+  }
+  int Width(const std::string& s) const {
+    if (s.empty()) return 0;
+    if (dc_) return LOWORD(GetTextExtent(dc_, s.c_str(), static_cast<int>(s.size())));
+    return static_cast<int>(s.size()) * WindowCharCell(hwnd_).cx;
+  }
+  Meter(const Meter&) = delete;
+  Meter& operator=(const Meter&) = delete;
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+  HGDIOBJ old_ = 0;
+};
+
+constexpr int kLeftMargin = 1;
+
 void PlaceCaret(HWND hwnd) {
   Wnd* w = W(hwnd);
   EditState* e = Data(hwnd);
-  if (!w || !e || GetFocus() != hwnd) return;
+  if (!w || !e) return;
   CharCell c = WindowCharCell(hwnd);
   size_t line = Multi(w) ? LineOf(w->text, e->caret) : 0;
   size_t start = Multi(w) ? LineStarts(w->text)[line] : 0;
-  SetCaretPos(static_cast<int>((e->caret - start) * c.cx) + 1, static_cast<int>(line * c.cy));
+  Meter m(hwnd);
+  int x = m.Width(Shown(e, w->text.substr(start, e->caret - start)));
+  // Keep the caret in view by scrolling the text sideways.
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int width = std::max(1, r.right - 2 * kLeftMargin);
+  int old = e->scrollX;
+  if (x - e->scrollX > width - 1) e->scrollX = x - width + width / 4;
+  if (x < e->scrollX) e->scrollX = std::max(0, x - width / 4);
+  if (e->scrollX != old) InvalidateRect(hwnd, nullptr, TRUE);
+  if (GetFocus() != hwnd) return;
+  SetCaretPos(x - e->scrollX + kLeftMargin, static_cast<int>(line * c.cy));
 }
 
 void Changed(HWND hwnd) {
@@ -149,6 +193,7 @@ void Move(HWND hwnd, size_t to, bool extend) {
 
 size_t IndexAt(HWND hwnd, LPARAM lParam) {
   Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
   CharCell c = WindowCharCell(hwnd);
   int x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
   size_t start = 0, end = w->text.size();
@@ -158,8 +203,55 @@ size_t IndexAt(HWND hwnd, LPARAM lParam) {
     start = starts[line];
     end = LineEnd(w->text, start);
   }
-  int col = std::max(0, (x + c.cx / 2) / c.cx);
-  return std::min(start + static_cast<size_t>(col), end);
+  // The character boundary nearest the point.
+  Meter m(hwnd);
+  int at = x + e->scrollX - kLeftMargin;
+  int prev = 0;
+  for (size_t i = start; i < end; ++i) {
+    int next = m.Width(Shown(e, w->text.substr(start, i + 1 - start)));
+    if (at < (prev + next + 1) / 2) return i;
+    prev = next;
+  }
+  return end;
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  Wnd* w = W(hwnd);
+  EditState* e = Data(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = ControlColors(hwnd, dc, CTLCOLOR_EDIT);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+  FillRect(dc, &r, brush);
+  bool enabled = !(w->style & WS_DISABLED);
+  COLORREF text = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  COLORREF back = GetBkColor(dc);
+  // The selection shows only while the control has the focus, unless it
+  // asks to keep it.
+  bool showSel = GetFocus() == hwnd || (w->style & ES_NOHIDESEL);
+  size_t s0 = SelMin(e), s1 = SelMax(e);
+  CharCell c = WindowCharCell(hwnd);
+  std::vector<size_t> starts = Multi(w) ? LineStarts(w->text) : std::vector<size_t>{0};
+  SetBkMode(dc, OPAQUE);
+  for (size_t li = 0; li < starts.size(); ++li) {
+    size_t a = starts[li];
+    size_t b = Multi(w) ? LineEnd(w->text, a) : w->text.size();
+    int y = static_cast<int>(li) * c.cy;
+    if (y >= r.bottom) break;
+    int x = kLeftMargin - e->scrollX;
+    // Up to three runs: before, inside and after the selection.
+    size_t cuts[4] = {a, std::clamp(s0, a, b), std::clamp(s1, a, b), b};
+    for (int k = 0; k < 3; ++k) {
+      if (cuts[k + 1] <= cuts[k]) continue;
+      std::string run = Shown(e, w->text.substr(cuts[k], cuts[k + 1] - cuts[k]));
+      bool sel = k == 1 && showSel;
+      SetTextColor(dc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+      SetBkColor(dc, sel ? GetSysColor(COLOR_HIGHLIGHT) : back);
+      TextOut(dc, x, y, run.c_str(), static_cast<int>(run.size()));
+      x += LOWORD(GetTextExtent(dc, run.c_str(), static_cast<int>(run.size())));
+    }
+  }
+  SelectObject(dc, oldFont);
 }
 
 bool OnKeyDown(HWND hwnd, WPARAM key) {
@@ -486,7 +578,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (w->style & WS_CHILD) Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_EDIT));
+      Paint(hwnd, dc);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -343,12 +343,11 @@ void keybd_event(BYTE vkey, BYTE scan, DWORD flags, DWORD extraInfo) {
 
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD, DWORD extraInfo) {
   InputState& in = I();
-  State& s = S();
   if (flags & MOUSEEVENTF_MOVE) {
     int x, y;
     if (flags & MOUSEEVENTF_ABSOLUTE) {
-      x = static_cast<int>((dx & 0xFFFF) * s.screenWidth / 65536);
-      y = static_cast<int>((dy & 0xFFFF) * s.screenHeight / 65536);
+      x = static_cast<int>((dx & 0xFFFF) * ScreenWidth() / 65536);
+      y = static_cast<int>((dy & 0xFFFF) * ScreenHeight() / 65536);
     } else {
       x = in.cursor.x + static_cast<int32_t>(dx);
       y = in.cursor.y + static_cast<int32_t>(dy);
@@ -434,8 +433,7 @@ void GetCursorPos(LPPOINT point) {
 
 void SetCursorPos(int x, int y) {
   InputState& in = I();
-  State& s = S();
-  RECT limit = in.clipped ? in.clip : MakeRect(0, 0, s.screenWidth, s.screenHeight);
+  RECT limit = in.clipped ? in.clip : MakeRect(0, 0, ScreenWidth(), ScreenHeight());
   x = std::clamp(x, static_cast<int>(limit.left), std::max<int>(limit.left, limit.right - 1));
   y = std::clamp(y, static_cast<int>(limit.top), std::max<int>(limit.top, limit.bottom - 1));
   if (x == in.cursor.x && y == in.cursor.y) return;
@@ -456,7 +454,7 @@ void ClipCursor(LPCRECT rect) {
 void GetClipCursor(LPRECT rect) {
   if (!rect) return;
   InputState& in = I();
-  *rect = in.clipped ? in.clip : MakeRect(0, 0, S().screenWidth, S().screenHeight);
+  *rect = in.clipped ? in.clip : MakeRect(0, 0, ScreenWidth(), ScreenHeight());
 }
 
 UINT GetDoubleClickTime() { return I().doubleClickTime; }

@@ -275,6 +275,31 @@ void OnClick(HWND hwnd, LPARAM lParam, bool track) {
   Notify(hwnd, LBN_SELCHANGE);
 }
 
+void PaintTexts(HWND hwnd, Wnd* w, ListState* s, HDC dc) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBRUSH brush = ControlColors(hwnd, dc, CTLCOLOR_LISTBOX, s->odOwner);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+  COLORREF text = (w->style & WS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
+  FillRect(dc, &client, brush);
+  SetBkMode(dc, TRANSPARENT);
+  UINT fmt = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | ((w->style & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0);
+  int y = 0;
+  for (int i = s->top; i < static_cast<int>(s->items.size()) && y < client.bottom; ++i) {
+    int h = HeightOf(w, s, i);
+    RECT r = MakeRect(0, y, client.right, y + h);
+    bool sel = MultiSel(w) ? s->items[i].selected : s->cur == i;
+    if (sel) FillSys(dc, r, COLOR_HIGHLIGHT);
+    SetTextColor(dc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+    RECT t = MakeRect(r.left + 2, r.top, r.right, r.bottom);
+    const std::string& str = s->items[i].text;
+    DrawText(dc, str.c_str(), static_cast<int>(str.size()), &t, fmt);
+    if (GetFocus() == hwnd && s->caret == i) DrawFocusRect(dc, &r);
+    y += h;
+  }
+  SelectObject(dc, oldFont);
+}
+
 void Paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -303,8 +328,8 @@ void Paint(HWND hwnd) {
       if (!(w = W(hwnd)) || !(s = Data(hwnd))) break;
       y += h;
     }
-  } else if (w && s->odOwner) {
-    Send(s->odOwner, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_LISTBOX));
+  } else if (w && s) {
+    PaintTexts(hwnd, w, s, dc);
   }
   EndPaint(hwnd, &ps);
 }

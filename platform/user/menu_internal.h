@@ -35,6 +35,9 @@ std::string MenuAccelText(const MenuItem& item);
 int LayoutMenuBar(HWND hwnd);
 // Lays out a popup's items; returns its client size.
 SIZE LayoutPopup(HMENU menu);
+// Drawing: the bar in a window DC, a popup window's items.
+void PaintMenuBar(HWND hwnd, HDC hdc, const RECT& bar);
+void PaintPopupMenu(HWND hwnd, HDC hdc);
 // Runs the menu loop of a window's bar, its system menu, or a popup.
 void RunMenuLoop(HWND owner, HMENU bar, HMENU popup, POINT at, UINT tpmFlags, int barItem,
                  bool keyboard, char mnemonic);

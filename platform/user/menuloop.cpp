@@ -6,6 +6,7 @@
 
 #include "menu_internal.h"
 #include "win16/charset.h"
+#include "win16/gdi.h"
 
 namespace win16::user {
 namespace {
@@ -391,7 +392,17 @@ void Run(Loop& loop) {
 
 }  // namespace
 
-int SystemTextWidth(const std::string& s) { return static_cast<int>(s.size()) * SystemCharCell().cx; }
+int SystemTextWidth(const std::string& s) {
+  if (s.empty()) return 0;
+  int width = static_cast<int>(s.size()) * SystemCharCell().cx;
+  if (HDC dc = GetDC(0)) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    if (DWORD ext = GetTextExtent(dc, s.c_str(), static_cast<int>(s.size()))) width = LOWORD(ext);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+  }
+  return width;
+}
 
 int LayoutMenuBar(HWND hwnd) {
   Wnd* w = W(hwnd);
@@ -544,10 +555,13 @@ LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return MA_NOACTIVATE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintPopupMenu(hwnd, dc);
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_ERASEBKGND:
+      return 1;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }
@@ -566,6 +580,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
 namespace {
 [[maybe_unused]] const bool kMenuBarHooked = [] {
   win16::user::SetMenuBarHandler(&win16::user::OnMenuBarEvent);
+  win16::user::SetMenuBarPainter(&win16::user::PaintMenuBar);
   return true;
 }();
 }  // namespace

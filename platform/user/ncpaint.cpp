@@ -6,6 +6,9 @@
 #include "win16/gdi.h"
 
 namespace win16::user {
+
+void DrawWindowScrollBar(HWND hwnd, HDC hdc, const RECT& r, bool vertical);  // scrollbar.cpp
+
 namespace {
 
 MenuBarPainter& Painter() {
@@ -141,9 +144,9 @@ void DrawNonClient(Wnd* w) {
     if (Painter()) Painter()(h, hdc, bar);
   }
   if (w->style & WS_VSCROLL)
-    Fill(hdc, MakeRect(c.right, c.top, width - bx, c.bottom), COLOR_SCROLLBAR);
+    DrawWindowScrollBar(h, hdc, MakeRect(c.right, c.top, width - bx, c.bottom), true);
   if (w->style & WS_HSCROLL)
-    Fill(hdc, MakeRect(c.left, c.bottom, c.right, height - by), COLOR_SCROLLBAR);
+    DrawWindowScrollBar(h, hdc, MakeRect(c.left, c.bottom, c.right, height - by), false);
   ReleaseDC(h, hdc);
 }
 

@@ -217,8 +217,8 @@ void TrackMoveSize(Wnd* w, int hit, POINT start) {
   MINMAXINFO mmi{};
   mmi.ptMinTrackSize = POINT{static_cast<int16_t>(GetSystemMetrics(SM_CXMINTRACK)),
                              static_cast<int16_t>(GetSystemMetrics(SM_CYMINTRACK))};
-  mmi.ptMaxTrackSize = POINT{static_cast<int16_t>(S().screenWidth + 2 * GetSystemMetrics(SM_CXFRAME)),
-                             static_cast<int16_t>(S().screenHeight + 2 * GetSystemMetrics(SM_CYFRAME))};
+  mmi.ptMaxTrackSize = POINT{static_cast<int16_t>(ScreenWidth() + 2 * GetSystemMetrics(SM_CXFRAME)),
+                             static_cast<int16_t>(ScreenHeight() + 2 * GetSystemMetrics(SM_CYFRAME))};
   mmi.ptMaxSize = mmi.ptMaxTrackSize;
   if (sizing) {
     Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));

@@ -101,7 +101,59 @@ void ShowWindowBar(HWND hwnd, int which, bool show) {
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A triangle pointing away from the bar's middle, centred in r.
+void Arrow(HDC dc, const RECT& r, bool vertical, bool towardStart) {
+  int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+  for (int i = 0; i < 4; ++i) {
+    int d = towardStart ? i : 3 - i;  // half width of this row
+    if (vertical) FillBox(dc, cx - d, cy - 2 + i, cx + d + 1, cy - 1 + i, COLOR_BTNTEXT);
+    else FillBox(dc, cx - 2 + i, cy - d, cx - 1 + i, cy + d + 1, COLOR_BTNTEXT);
+  }
+}
+
+void Button(HDC dc, RECT r, bool pressed) {
+  FrameSys(dc, r, COLOR_WINDOWFRAME);
+  InflateRect(&r, -1, -1);
+  DrawRaised(dc, r, pressed);
+}
+
 }  // namespace
+
+void DrawScrollBarParts(HDC dc, const RECT& r, bool vertical, int arrow, int thumbStart, int thumb,
+                        bool showThumb, int pressed, HBRUSH track) {
+  int length = vertical ? r.bottom - r.top : r.right - r.left;
+  auto span = [&](int a, int b) {
+    return vertical ? MakeRect(r.left, r.top + a, r.right, r.top + b) : MakeRect(r.left + a, r.top, r.left + b, r.bottom);
+  };
+  // Neighbouring parts share their one-pixel frame lines.
+  RECT t = span(arrow - 1, length - arrow + 1);
+  if (track) FillRect(dc, &t, track);
+  else FillSys(dc, t, COLOR_SCROLLBAR);
+  FrameSys(dc, t, COLOR_WINDOWFRAME);
+  RECT a = span(0, arrow), b = span(length - arrow, length);
+  Button(dc, a, pressed == SB_LINEUP);
+  Button(dc, b, pressed == SB_LINEDOWN);
+  if (pressed == SB_LINEUP) OffsetRect(&a, 1, 1);
+  if (pressed == SB_LINEDOWN) OffsetRect(&b, 1, 1);
+  Arrow(dc, a, vertical, true);
+  Arrow(dc, b, vertical, false);
+  if (showThumb && thumb > 0) Button(dc, span(thumbStart - 1, thumbStart + thumb + 1), false);
+}
+
+void DrawWindowScrollBar(HWND hwnd, HDC dc, const RECT& r, bool vertical) {
+  Bar* bar = BarOf(hwnd, vertical ? SB_VERT : SB_HORZ);
+  if (!bar) return;
+  int length = vertical ? r.bottom - r.top : r.right - r.left;
+  int thick = vertical ? r.right - r.left : r.bottom - r.top;
+  int arrow = std::min(thick, length / 2);
+  int thumb = arrow;
+  int trackLen = length - 2 * arrow - thumb;
+  int range = bar->maxPos - bar->minPos;
+  int start = arrow + (range > 0 && trackLen > 0 ? (bar->pos - bar->minPos) * trackLen / range : 0);
+  Wnd* w = W(hwnd);
+  bool show = range > 0 && trackLen > 0 && w && !(w->style & WS_DISABLED);
+  DrawScrollBarParts(dc, r, vertical, arrow, start, thumb, show, -1, 0);
+}
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Wnd* w = W(hwnd);
@@ -183,7 +235,13 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (w->style & WS_CHILD) Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_SCROLLBAR));
+      HBRUSH track = ControlColors(hwnd, dc, CTLCOLOR_SCROLLBAR);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      Parts p = Measure(hwnd);
+      int track2 = p.length - 2 * p.arrow - p.thumb;
+      bool show = c->bar.maxPos > c->bar.minPos && track2 > 0 && !(w->style & WS_DISABLED);
+      DrawScrollBarParts(dc, r, Vertical(w), p.arrow, p.thumbStart, p.thumb, show, c->trackCode, track);
       EndPaint(hwnd, &ps);
       return 0;
     }

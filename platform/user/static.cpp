@@ -11,6 +11,56 @@ struct StaticState {
 
 DWORD Kind(Wnd* w) { return w->style & 0x0F; }
 
+// The colour of the rectangles and frames: black is the frame colour,
+// grey the desktop's, white the window's.
+int ShapeColor(DWORD kind) {
+  switch (kind) {
+    case SS_BLACKRECT:
+    case SS_BLACKFRAME: return COLOR_WINDOWFRAME;
+    case SS_GRAYRECT:
+    case SS_GRAYFRAME: return COLOR_BACKGROUND;
+    default: return COLOR_WINDOW;
+  }
+}
+
+void Paint(HWND hwnd, HDC dc, StaticState* s) {
+  Wnd* w = W(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  DWORD k = Kind(w);
+  switch (k) {
+    case SS_ICON:
+      if (s->icon) DrawIcon(dc, 0, 0, s->icon);
+      return;
+    case SS_BLACKRECT:
+    case SS_GRAYRECT:
+    case SS_WHITERECT:
+      FillSys(dc, r, ShapeColor(k));
+      return;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME:
+      FrameSys(dc, r, ShapeColor(k));
+      return;
+    default:
+      break;
+  }
+  if (k > SS_RIGHT && k != SS_SIMPLE && k != SS_LEFTNOWORDWRAP) return;
+  HBRUSH brush = ControlColors(hwnd, dc, CTLCOLOR_STATIC);
+  HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
+  if (k != SS_SIMPLE) FillRect(dc, &r, brush);
+  UINT fmt = DT_EXPANDTABS;
+  if (k == SS_LEFT) fmt |= DT_WORDBREAK;
+  if (k == SS_CENTER) fmt |= DT_WORDBREAK | DT_CENTER;
+  if (k == SS_RIGHT) fmt |= DT_WORDBREAK | DT_RIGHT;
+  if (k == SS_SIMPLE) fmt = DT_SINGLELINE;
+  if (w->style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
+  SetBkMode(dc, k == SS_SIMPLE ? OPAQUE : TRANSPARENT);
+  if (w->style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  if (!w->text.empty()) DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &r, fmt);
+  SelectObject(dc, oldFont);
+}
+
 }  // namespace
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -60,9 +110,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      DWORD k = Kind(w);
-      if (k <= SS_RIGHT || k == SS_SIMPLE || k == SS_LEFTNOWORDWRAP)
-        Send(w->parent, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_STATIC));
+      Paint(hwnd, dc, s);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -1,25 +1,21 @@
 // System metrics: a fixed VGA profile, so that layouts are the same on
 // every run; only the screen size follows the display mode.
 #include "user_internal.h"
+#include "win16/display.h"
 
 namespace win16::user {
 
-void SetScreenSize(int width, int height) {
-  State& s = S();
-  s.screenWidth = width;
-  s.screenHeight = height;
-  if (Wnd* d = W(s.desktop)) d->rect = d->client = MakeRect(0, 0, width, height);
-}
+int ScreenWidth() { return display::Current().width; }
+int ScreenHeight() { return display::Current().height; }
 
 }  // namespace win16::user
 
 using namespace win16::user;
 
 int GetSystemMetrics(int index) {
-  const State& s = S();
   switch (index) {
-    case SM_CXSCREEN: return s.screenWidth;
-    case SM_CYSCREEN: return s.screenHeight;
+    case SM_CXSCREEN: return ScreenWidth();
+    case SM_CYSCREEN: return ScreenHeight();
     case SM_CXVSCROLL: return 17;
     case SM_CYHSCROLL: return 17;
     case SM_CYCAPTION: return 20;
@@ -34,8 +30,8 @@ int GetSystemMetrics(int index) {
     case SM_CXCURSOR: return 32;
     case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 18;
-    case SM_CXFULLSCREEN: return s.screenWidth;
-    case SM_CYFULLSCREEN: return s.screenHeight - 20 + 1;
+    case SM_CXFULLSCREEN: return ScreenWidth();
+    case SM_CYFULLSCREEN: return ScreenHeight() - 20 + 1;
     case SM_CYKANJIWINDOW: return 0;
     case SM_MOUSEPRESENT: return 1;
     case SM_CYVSCROLL: return 17;

@@ -143,13 +143,14 @@ struct State {
   HTASK activeTask = 0;
   WORD nextHandle = 0x0400;
   ATOM nextAtom = 0xC000;
-  int screenWidth = 640;
-  int screenHeight = 480;
   std::deque<HardwareEvent> input;
   std::map<HTASK, std::unique_ptr<Queue>> queues;
 };
 
 State& S();
+// The screen's size: the display's mode, whatever it was booted with.
+int ScreenWidth();
+int ScreenHeight();
 // The window the handle names, or null.
 Wnd* W(HWND hwnd);
 Wnd* Desktop();

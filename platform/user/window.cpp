@@ -72,7 +72,12 @@ Wnd* W(HWND hwnd) {
 
 Wnd* Desktop() {
   State& s = S();
-  if (s.desktop) return W(s.desktop);
+  if (Wnd* d = W(s.desktop)) {
+    // The display may have been booted in another mode since.
+    RECT screen = MakeRect(0, 0, ScreenWidth(), ScreenHeight());
+    if (!EqualRect(&d->rect, &screen)) d->rect = d->client = screen;
+    return d;
+  }
   auto c = std::make_unique<WndClass>();
   c->name = "#32769";
   c->atom = 32769;
@@ -85,10 +90,10 @@ Wnd* Desktop() {
   w->cls = cls;
   cls->windows++;
   w->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-  w->rect = w->client = MakeRect(0, 0, s.screenWidth, s.screenHeight);
+  w->rect = w->client = MakeRect(0, 0, ScreenWidth(), ScreenHeight());
   w->proc = cls->proc;
   s.desktop = w->handle;
-  w->update.Union(MakeRect(0, 0, s.screenWidth, s.screenHeight));
+  w->update.Union(MakeRect(0, 0, ScreenWidth(), ScreenHeight()));
   PaintDesktop();
   EnableDrivers();
   return w;
@@ -254,7 +259,6 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
-  State& s = S();
   Wnd* desktop = Desktop();
   WndClass* cls = FindClass(className, instance);
   if (!cls) return 0;
@@ -279,8 +283,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     x = y = 0;
   }
   if (overlapped && width == CW_USEDEFAULT) {
-    width = s.screenWidth * 3 / 4;
-    height = s.screenHeight * 3 / 4;
+    width = ScreenWidth() * 3 / 4;
+    height = ScreenHeight() * 3 / 4;
   } else if (width == CW_USEDEFAULT) {
     width = height = 0;
   }
@@ -298,19 +302,21 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
   w->extra.assign(cls->wndExtra, 0);
   if (style & WS_CHILD) w->id = menu;
   else w->menu = menu;
-  LinkWindow(w, parentWnd, HWND_TOP);
+  // A new child goes below its siblings, so that the first one made stays
+  // first in the list and on top; a new top-level window goes on top.
+  LinkWindow(w, parentWnd, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
   POINT origin = ParentOrigin(w);
 
   if (!(style & WS_CHILD) && ((style & WS_THICKFRAME) || overlapped)) {
     MINMAXINFO mmi{};
-    mmi.ptMaxSize = POINT{Clamp16(s.screenWidth + 2 * GetSystemMetrics(SM_CXFRAME)),
-                          Clamp16(s.screenHeight + 2 * GetSystemMetrics(SM_CYFRAME))};
+    mmi.ptMaxSize = POINT{Clamp16(ScreenWidth() + 2 * GetSystemMetrics(SM_CXFRAME)),
+                          Clamp16(ScreenHeight() + 2 * GetSystemMetrics(SM_CYFRAME))};
     mmi.ptMaxPosition = POINT{Clamp16(-GetSystemMetrics(SM_CXFRAME)),
                               Clamp16(-GetSystemMetrics(SM_CYFRAME))};
     mmi.ptMinTrackSize = POINT{Clamp16(GetSystemMetrics(SM_CXMINTRACK)),
                                Clamp16(GetSystemMetrics(SM_CYMINTRACK))};
-    mmi.ptMaxTrackSize = POINT{Clamp16(s.screenWidth + 2 * GetSystemMetrics(SM_CXFRAME)),
-                               Clamp16(s.screenHeight + 2 * GetSystemMetrics(SM_CYFRAME))};
+    mmi.ptMaxTrackSize = POINT{Clamp16(ScreenWidth() + 2 * GetSystemMetrics(SM_CXFRAME)),
+                               Clamp16(ScreenHeight() + 2 * GetSystemMetrics(SM_CYFRAME))};
     Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     if (!W(h)) return 0;
     width = std::min<int>(width, mmi.ptMaxTrackSize.x);

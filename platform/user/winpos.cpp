@@ -31,7 +31,7 @@ POINT IconPosition(Wnd* w) {
   }
   int spacing = GetSystemMetrics(SM_CXICONSPACING);
   int x = (spacing - GetSystemMetrics(SM_CXICON)) / 2 + index * spacing;
-  int y = S().screenHeight - GetSystemMetrics(SM_CYICON) - 8;
+  int y = ScreenHeight() - GetSystemMetrics(SM_CYICON) - 8;
   return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
@@ -236,6 +236,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!w || IsDesktop(w)) return FALSE;
   BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
   UINT swp = SWP_NOMOVE | SWP_NOSIZE;
+  // Showing a child keeps its place among its siblings; only a maximised
+  // one comes to the top.
+  UINT keepPlace = (w->style & WS_CHILD) && cmd != SW_SHOWMAXIMIZED ? SWP_NOZORDER : 0;
   bool activate = false;
   switch (cmd) {
     case SW_HIDE:
@@ -258,7 +261,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!(w = W(hwnd))) return wasVisible;
         bool act = cmd == SW_SHOWMINIMIZED;
         SetWindowPos(hwnd, act ? HWND_TOP : 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | (act ? 0 : SWP_NOACTIVATE | SWP_NOZORDER));
+                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | keepPlace |
+                         (act ? 0 : SWP_NOACTIVATE | SWP_NOZORDER));
         if (!(w = W(hwnd))) return wasVisible;
         if (cmd == SW_MINIMIZE && S().active == hwnd) ActivateOtherThan(w);
         if (S().focus == hwnd || IsChild(hwnd, S().focus)) SetFocus(0);
@@ -302,7 +306,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!W(hwnd)) return wasVisible;
         bool act = cmd != SW_SHOWNOACTIVATE;
         SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | (act ? 0 : SWP_NOACTIVATE));
+                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | keepPlace | (act ? 0 : SWP_NOACTIVATE));
         return wasVisible;
       }
       activate = cmd != SW_SHOWNOACTIVATE;
@@ -312,6 +316,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     default: break;
   }
   if (!activate) swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+  swp |= keepPlace;
   if (!wasVisible) {
     Send(hwnd, WM_SHOWWINDOW, TRUE, 0);
     if (!W(hwnd)) return wasVisible;

@@ -1,36 +1,174 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of the record and replay heart and prints each
-figure beside its goal. Usage: run_benchmarks.py BUILD_DIR"""
+figure beside its goal. Usage: run_benchmarks.py BUILD_DIR [--quick] [--instructions]
+
+--quick runs shorter scenes and fewer repetitions (figures only roughly
+comparable). --instructions adds the ratios by instructions counted with
+valgrind's callgrind, which a busy machine does not disturb (slow)."""
 import json
+import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
-build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+quick = "--quick" in sys.argv
+counted = "--instructions" in sys.argv
+build = Path(args[0] if args else "build")
+bench = build / "tests" / "bench"
+REPS = "3" if quick else "5"
+SCENE = 10 if quick else 60  # seconds of scene: the goals speak of a one-minute scene
+
+# A stream this small holds no more than the start of a recording.
+NO_DRAWING = 64
 
 
-def run(binary, *args):
-    out = subprocess.run([str(build / "tests" / "bench" / binary), "--benchmark_format=json",
-                          "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
-                          *args], check=True, capture_output=True, text=True).stdout
+def run(binary, *extra):
+    out = subprocess.run([str(bench / binary), "--benchmark_format=json",
+                          f"--benchmark_repetitions={REPS}", "--benchmark_report_aggregates_only=true",
+                          *extra], check=True, capture_output=True, text=True).stdout
     return {b["run_name"]: b for b in json.loads(out)["benchmarks"] if b.get("aggregate_name") == "median"}
 
 
-def line(name, value, goal, met):
-    print(f"{name:<44} {value:<28} goal {goal:<22} {'met' if met else 'NOT MET'}")
+missed = []
+
+
+def line(name, value, goal, met, why=""):
+    print(f"{name:<40} {value:<30} goal {goal:<16} {'met' if met else 'NOT MET'}{'  (' + why + ')' if why else ''}")
+    if not met:
+        missed.append(name)
+
+
+def seconds(b):
+    unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+    return b["real_time"] * unit
+
+
+def gdi():
+    g = run("gdi_bench")
+    rate = lambda n: g[n]["bytes_per_second"]
+    for blit, limit in (("BM_BitBltSrcCopy", "BM_Memcpy"), ("BM_PatBltPatCopy", "BM_Memset")):
+        ratio = rate(blit) / rate(limit)
+        line(f"GDI {blit[3:]} / {limit[3:]}", f"{ratio:.2f} ({rate(blit) / 1e9:.1f} of {rate(limit) / 1e9:.1f} GB/s)",
+             ">= 0.5", ratio >= 0.5)
+    for name in ("BM_TextOut", "BM_PolygonFill"):
+        print(f"{'GDI ' + name[3:]:<40} {g[name]['items_per_second'] / 1e3:.1f} k/s")
+
+
+def scene_figures():
+    r = run("record_bench", f"--scene={SCENE}")
+    off = r["BM_Scene/mode:-1/manual_time"]
+    t_off = seconds(off)
+    print(f"{'Scene drawn, recording off':<40} {t_off * 1e3:.0f} ms for {SCENE} s of scene "
+          f"({off['draw_s'] * 1e3:.0f} ms inside the drawing calls)")
+    for mode in (2, 0):
+        on = r[f"BM_Scene/mode:{mode}/manual_time"]
+        ratio = seconds(on) / t_off
+        empty = on["stream_bytes"] < NO_DRAWING
+        line(f"Capture overhead mode {mode} (on / off)", f"{ratio:.2f} ({on['stream_bytes'] / 1e3:.1f} kB stream)",
+             "<= 1.3", ratio <= 1.3 and not empty,
+             "the stream holds no drawing: the capture library intercepts no call yet" if empty else "")
+    rp = r["BM_Replay/manual_time"]
+    t_rp = seconds(rp)
+    empty = rp["stream_bytes"] < NO_DRAWING
+    why = "nothing to replay: the stream holds no drawing" if empty else ""
+    speed = SCENE / t_rp if t_rp > 0 else float("inf")
+    line("Replay speed (x real time)", f"{speed:.0f}x ({t_rp * 1e3:.1f} ms for {SCENE} s)", ">= 100",
+         speed >= 100 and not empty, why)
+    ratio = t_rp / off["draw_s"]
+    line("Replay time / drawing time", f"{ratio:.2f}", "<= 1.5", ratio <= 1.5 and not empty, why)
+
+
+def ffmpeg():
+    if shutil.which("ffmpeg") is None:
+        subprocess.run(["apt-get", "update"], check=False, capture_output=True)
+        subprocess.run(["apt-get", "install", "-y", "ffmpeg"], check=True, capture_output=True)
+    return "ffmpeg"
+
+
+def scene_run(*extra, frames_to=None):
+    """Runs record_bench outside the benchmark library; returns its JSON line."""
+    cmd = [str(bench / "record_bench"), *extra]
+    if frames_to is None:
+        p = subprocess.run(cmd, check=True, capture_output=True, text=True)
+        return json.loads(p.stderr.strip().splitlines()[-1])
+    producer = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    enc = subprocess.run([ffmpeg(), "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "pal8", "-s", "640x480",
+                          "-r", "10", "-i", "-", "-c:v", "zmbv", str(frames_to)], stdin=producer.stdout,
+                         capture_output=True)
+    producer.stdout.close()
+    err = producer.stderr.read().decode()
+    if producer.wait() != 0 or enc.returncode != 0:
+        raise RuntimeError(f"scene or ffmpeg failed: {err} {enc.stderr.decode()}")
+    return json.loads(err.strip().splitlines()[-1])
+
+
+def compactness(tmp):
+    stream = tmp / "scene.kgs"
+    avi = tmp / "scene.avi"
+    meta = scene_run("--once", f"--scene={SCENE}", "--frames=-", f"--stream={stream}", frames_to=avi)
+    per_min = 60 / meta["scene_s"]
+    ours = meta["stream_bytes"] * per_min
+    zmbv = avi.stat().st_size * per_min
+    ratio = ours / zmbv
+    empty = meta["stream_bytes"] < NO_DRAWING
+    line("Compactness (stream / ZMBV at 10 fps)", f"{ratio:.3f} ({ours / 1e3:.1f} kB vs {zmbv / 1e3:.0f} kB a min)",
+         "<= 0.1", ratio <= 0.1 and not empty, "the stream holds no drawing" if empty else "")
+    return stream
+
+
+def memory(tmp):
+    short, long_ = SCENE / 3, SCENE
+    cap = [scene_run("--once", f"--scene={s}", f"--stream={tmp / f'm{int(s)}.kgs'}") for s in (short, long_)]
+    rep = [scene_run(f"--replay={tmp / f'm{int(s)}.kgs'}") for s in (short, long_)]
+    for name, (a, b) in (("capture", cap), ("replay", rep)):
+        growth = b["peak_kib"] - a["peak_kib"]
+        allowed = max(512, a["peak_kib"] // 50)
+        line(f"Peak memory of {name}, {short:.0f} s -> {long_:.0f} s",
+             f"{a['peak_kib']} -> {b['peak_kib']} KiB", f"growth <= {allowed} KiB", growth <= allowed)
+
+
+def instructions(*extra):
+    """Instructions of one run of record_bench, counted by callgrind."""
+    with tempfile.TemporaryDirectory() as t:
+        out = Path(t) / "callgrind.out"
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--",
+                        str(bench / "record_bench"), *extra], check=True, capture_output=True)
+        for row in out.read_text().splitlines():
+            if row.startswith(("summary:", "totals:")):
+                return int(row.split()[1])
+    raise RuntimeError("callgrind wrote no total")
+
+
+def instruction_figures(tmp):
+    """The ratios again by instructions counted, which a busy machine does not change."""
+    stream, empty = tmp / "i.kgs", tmp / "empty.kgs"
+    empty.write_bytes(b"")
+    scene = lambda mode, secs, *extra: instructions("--once", f"--mode={mode}", f"--scene={secs}", *extra)
+    if shutil.which("valgrind") is None:
+        print("(valgrind is not installed: no instruction counts)")
+        return
+    drawing = scene(-1, SCENE) - scene(-1, 0)
+    for mode in (2, 0):
+        ratio = (scene(mode, SCENE, f"--stream={stream}") - scene(mode, 0)) / drawing
+        print(f"{'  by instructions, mode ' + str(mode):<40} {ratio:.2f}")
+    scene(2, SCENE, f"--stream={stream}")
+    replay = instructions(f"--replay={stream}") - instructions(f"--replay={empty}")
+    print(f"{'  by instructions, replay / drawing':<40} {replay / drawing:.2f}")
 
 
 def main():
-    missed = 0
-    gdi = run("gdi_bench")
-    rate = lambda n: gdi[n]["bytes_per_second"]
-    for blit, limit in (("BM_BitBltSrcCopy", "BM_Memcpy"), ("BM_PatBltPatCopy", "BM_Memset")):
-        ratio = rate(blit) / rate(limit)
-        ok = ratio >= 0.5
-        missed += not ok
-        line(f"GDI {blit[3:]} / {limit[3:]}", f"{ratio:.2f} ({rate(blit) / 1e9:.2f} GB/s)", ">= 0.5", ok)
-    for name in ("BM_TextOut", "BM_PolygonFill"):
-        print(f"{'GDI ' + name[3:]:<44} {gdi[name]['items_per_second'] / 1e3:.1f} k/s")
+    gdi()
+    scene_figures()
+    with tempfile.TemporaryDirectory() as t:
+        tmp = Path(t)
+        if counted:
+            instruction_figures(tmp)
+        compactness(tmp)
+        memory(tmp)
+    if missed:
+        print(f"\n{len(missed)} goal(s) not met: " + "; ".join(missed))
     return 1 if missed else 0
 
 

@@ -133,6 +133,27 @@ TEST_F(HostTest, BootsADriveStartsTasksByNameAndDrivesThemWithInputAndTime) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(HostTest, ScreenMetricsAndTheDesktopFollowTheBootedScreenSize) {
+  options.width = 800;
+  options.height = 600;
+  Session session(options);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+  RECT r;
+  GetWindowRect(GetDesktopWindow(), &r);
+  EXPECT_EQ(r.right, 800);
+  EXPECT_EQ(r.bottom, 600);
+  SetCursorPos(2000, 2000);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 799) << "the cursor stays on the screen";
+  EXPECT_EQ(p.y, 599);
+  HWND w = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, 0,
+                        0, 0, nullptr);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 600) << "a default window is three quarters of the screen";
+}
+
 // ---- The live window ----------------------------------------------------------------
 
 class Xvfb {

@@ -50,15 +50,6 @@ typedef win16::Proc<BOOL(HDC, LPARAM, int)> GRAYSTRINGPROC;
 #define IDYES 6
 #define IDNO 7
 
-// WM_CTLCOLOR's HIWORD(lParam).
-#define CTLCOLOR_MSGBOX 0
-#define CTLCOLOR_EDIT 1
-#define CTLCOLOR_LISTBOX 2
-#define CTLCOLOR_BTN 3
-#define CTLCOLOR_DLG 4
-#define CTLCOLOR_SCROLLBAR 5
-#define CTLCOLOR_STATIC 6
-
 // ---- Owner-drawn controls -------------------------------------------------------------
 #define ODT_MENU 1
 #define ODT_LISTBOX 2

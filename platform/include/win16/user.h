@@ -888,8 +888,6 @@ void SystemPaletteChanged(HDC hdc);
 // not wait for a message loop the host never runs).
 void ReceivePendingSends();
 bool QueueHasSends();
-// Screen size USER works with (the display mode's); the host sets it at boot.
-void SetScreenSize(int width, int height);
 // Every WinHelp call, in order (tests read it); the key of a key command
 // is kept as text.
 struct HelpCall {

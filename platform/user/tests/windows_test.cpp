@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "user_test_util.h"
+#include "win16/display.h"
+#include "win16/gdi.h"
 
 using namespace usertest;
 
@@ -24,6 +26,55 @@ TEST_F(UserTest, TopmostWindowsStayAboveTheRestUntilTakenOut) {
   EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
   SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(GetTopWindow(0), a);
+}
+
+TEST_F(UserTest, ChildrenStackInCreationOrderWithTheFirstOnTop) {
+  RegisterLoggingClass("STACK");
+  HWND parent = CreateWindow("STACK", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 300,
+                             0, 0, 0, nullptr);
+  const DWORD kid = WS_CHILD | WS_CLIPSIBLINGS;
+  HWND first = CreateWindow("STACK", "", kid | WS_VISIBLE, 0, 0, 100, 100, parent, 0, 0, nullptr);
+  HWND second = CreateWindow("STACK", "", kid | WS_VISIBLE, 50, 50, 100, 100, parent, 0, 0, nullptr);
+  HWND third = CreateWindow("STACK", "", kid, 25, 25, 100, 100, parent, 0, 0, nullptr);
+  ShowWindow(third, SW_SHOW);
+  Pump();
+
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), first);
+  EXPECT_EQ(GetTopWindow(parent), first);
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), third) << "showing a child keeps its place";
+  EXPECT_EQ(GetWindow(third, GW_HWNDNEXT), 0);
+  EXPECT_EQ(GetWindow(first, GW_HWNDLAST), third);
+  EXPECT_EQ(GetWindow(third, GW_HWNDPREV), second);
+
+  // The first covers the second where they overlap, and both cover the third.
+  EXPECT_EQ(WindowFromPoint(POINT{60, 60}), first);
+  EXPECT_EQ(ChildWindowFromPoint(parent, POINT{60, 60}), first);
+  EXPECT_EQ(WindowFromPoint(POINT{120, 120}), second);
+  EXPECT_EQ(WindowFromPoint(POINT{30, 120}), third);
+  HDC hdc = GetDC(second);
+  RECT box;
+  EXPECT_EQ(GetClipBox(hdc, &box), COMPLEXREGION);
+  RECT all{0, 0, 100, 100};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(hdc, &all, red);
+  ReleaseDC(second, hdc);
+  hdc = GetDC(third);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(hdc, &all, blue);
+  ReleaseDC(third, hdc);
+  DeleteObject(red);
+  DeleteObject(blue);
+  const COLORREF kWhite = RGB(255, 255, 255);
+  EXPECT_EQ(win16::display::ReadPixel(60, 60), kWhite) << "the first stays untouched";
+  EXPECT_EQ(win16::display::ReadPixel(120, 120), RGB(255, 0, 0));
+  EXPECT_EQ(win16::display::ReadPixel(110, 60), RGB(255, 0, 0)) << "the second covers the third";
+  EXPECT_EQ(win16::display::ReadPixel(30, 120), RGB(0, 0, 255));
+
+  // Bringing one to the top moves it in the list, as for top-level windows.
+  BringWindowToTop(third);
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), third);
+  EXPECT_EQ(WindowFromPoint(POINT{60, 60}), third);
 }
 
 TEST_F(UserTest, ShowCommandsActivateOrNotAsAsked) {

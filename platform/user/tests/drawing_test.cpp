@@ -1,0 +1,125 @@
+// What the controls and dialogs put on the screen, read back pixel by
+// pixel, and dialog units from a real dialog font.
+#include "dialog_test_util.h"
+#include "win16/display.h"
+
+using namespace usertest;
+using namespace dlgtest;
+
+namespace {
+
+COLORREF Sys(int index) { return GetSysColor(index); }
+COLORREF At(int x, int y) { return win16::display::ReadPixel(x, y); }
+
+class DrawingTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    RegisterLoggingClass("PARENT");
+    // No frame: client coordinates are screen coordinates.
+    parent = CreateWindow("PARENT", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  }
+  HWND Make(const char* cls, DWORD style, int x, int y, int cx, int cy, const char* text) {
+    HWND h = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent, 1, 0, nullptr);
+    UpdateWindow(parent);
+    UpdateWindow(h);
+    return h;
+  }
+  HWND parent = 0;
+};
+
+TEST_F(DrawingTest, PushButtonsShowTheirOutlineFaceAndPressedState) {
+  HWND def = Make("BUTTON", BS_DEFPUSHBUTTON, 10, 10, 60, 24, "OK");
+  // Corners stay the parent's; the default button's outline is two thick.
+  EXPECT_EQ(At(10, 10), Sys(COLOR_WINDOW));
+  EXPECT_EQ(At(11, 10), Sys(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(11, 11), Sys(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(12, 12), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(14, 28), Sys(COLOR_BTNFACE));
+  EXPECT_EQ(At(66, 20), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(67, 31), Sys(COLOR_BTNSHADOW));
+  SendMessage(def, BM_SETSTATE, TRUE, 0);
+  UpdateWindow(def);
+  EXPECT_EQ(At(12, 12), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(66, 20), Sys(COLOR_BTNFACE));
+
+  Make("BUTTON", BS_PUSHBUTTON, 100, 10, 60, 24, "Avbryt");
+  EXPECT_EQ(At(101, 11), Sys(COLOR_BTNHIGHLIGHT));  // one line of outline only
+  // The caption is drawn in the button-text colour somewhere on the face.
+  bool text = false;
+  for (int x = 102; x < 158; ++x)
+    for (int y = 12; y < 32; ++y) text |= At(x, y) == Sys(COLOR_BTNTEXT);
+  EXPECT_TRUE(text);
+}
+
+TEST_F(DrawingTest, CheckBoxesAndRadioButtonsShowTheirState) {
+  HWND check = Make("BUTTON", BS_CHECKBOX, 10, 50, 100, 20, "Ljud");
+  HWND radio = Make("BUTTON", BS_RADIOBUTTON, 10, 80, 100, 20, "Mikrofon");
+  // The box is 12 square, centred down the control; the radio circle too.
+  EXPECT_EQ(At(10, 54), Sys(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(15, 59), Sys(COLOR_WINDOW));
+  EXPECT_EQ(At(16, 90), Sys(COLOR_WINDOW));
+  SendMessage(check, BM_SETCHECK, 1, 0);
+  SendMessage(radio, BM_SETCHECK, 1, 0);
+  UpdateWindow(check);
+  UpdateWindow(radio);
+  EXPECT_EQ(At(15, 59), Sys(COLOR_WINDOWFRAME));  // on the cross
+  EXPECT_EQ(At(13, 55), Sys(COLOR_WINDOW));       // off it
+  EXPECT_EQ(At(16, 90), Sys(COLOR_WINDOWFRAME));  // the dot
+}
+
+TEST_F(DrawingTest, StaticsAndListBoxes) {
+  Make("STATIC", SS_BLACKFRAME, 10, 10, 30, 20, "");
+  EXPECT_EQ(At(10, 10), Sys(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(39, 29), Sys(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(20, 20), Sys(COLOR_WINDOW));
+
+  HWND list = Make("LISTBOX", 0, 100, 10, 80, 60, "");
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Ett"));
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Tv\xE5"));
+  SendMessage(list, LB_SETCURSEL, 1, 0);
+  UpdateWindow(list);
+  int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(At(178, 10 + h + h / 2), Sys(COLOR_HIGHLIGHT));  // the selected row
+  EXPECT_EQ(At(178, 10 + h / 2), Sys(COLOR_WINDOW));
+}
+
+TEST_F(DrawingTest, DialogUnitsComeFromTheTemplateFontsMetrics) {
+  TemplateBytes t(WS_POPUP | DS_SETFONT, 0, 0, 100, 50, "", "Helv", 8);
+  t.Item(4, 8, 40, 16, 10, BS_PUSHBUTTON, 0x80, "OK");
+  HGLOBAL block = t.Block();
+  HWND dlg = CreateDialogIndirect(0, GlobalLock(block), 0, nullptr);
+  GlobalUnlock(block);
+  ASSERT_NE(dlg, 0);
+  HFONT font = static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, 0);
+  HWND ok = GetDlgItem(dlg, 10);
+  EXPECT_EQ(static_cast<HFONT>(SendMessage(ok, WM_GETFONT, 0, 0)), font);
+
+  // The cell is what GetTextMetrics says of the font: 8 points at 96 dpi.
+  HDC dc = GetDC(0);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11);
+  EXPECT_LT(tm.tmHeight, 16);  // not the system font's cell
+  RECT r{4, 8, 44, 24};
+  MapDialogRect(dlg, &r);
+  EXPECT_EQ(r.left, 4 * tm.tmAveCharWidth / 4);
+  EXPECT_EQ(r.top, 8 * tm.tmHeight / 8);
+  EXPECT_EQ(r.right, 44 * tm.tmAveCharWidth / 4);
+  EXPECT_EQ(r.bottom, 24 * tm.tmHeight / 8);
+  RECT wr;
+  GetWindowRect(ok, &wr);
+  EXPECT_EQ(wr.right - wr.left, 40 * tm.tmAveCharWidth / 4);
+  EXPECT_EQ(wr.bottom - wr.top, 16 * tm.tmHeight / 8);
+
+  // The font goes with the dialog.
+  DestroyWindow(dlg);
+  EXPECT_FALSE(IsGDIObject(font));
+  GlobalFree(block);
+}
+
+}  // namespace
