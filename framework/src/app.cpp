@@ -1,9 +1,10 @@
-#include <win16.h>
 #include <cstdio>
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
 #include <framework/menu.h>
+
+#include <win16.h>
 
 #include "resources_internal.h"
 #include <win16/shellapi.h>
@@ -12,7 +13,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
 CWinApp* g_app = nullptr;
-
 
 const char kRecentSection[] = "Recent File List";
 }  // namespace

@@ -1,7 +1,8 @@
-#include <win16.h>
 #include <framework/app.h>
 #include <framework/document.h>
 #include <framework/menu.h>
+
+#include <win16.h>
 
 #include "resources_internal.h"
 

@@ -3,6 +3,7 @@
 // a view that makes its window twice.
 #include <framework/menu.h>
 
+#include <cstring>
 #include <vector>
 
 #include "ui_fixture.h"
@@ -191,9 +192,18 @@ TEST_F(FrameTest, HelpGoesToTheViewerWithTheProgramsHelpFile) {
   InTask([] {
     AfxGetApp()->WinHelp(1330, HELP_CONTEXT);
     CWnd::FromHandle(frame)->WinHelp(0, HELP_INDEX);
+    // A key search takes the far address of its key.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    auto* key = static_cast<char*>(GlobalLock(block));
+    std::strcpy(key, "film");
+    AfxGetApp()->WinHelp(MAKELONG(OFFSETOF(key), SELECTOROF(key)), HELP_PARTIALKEY);
+    GlobalUnlock(block);
+    GlobalFree(block);
   });
   const auto& log = win16::user::HelpLog();
-  ASSERT_EQ(log.size(), 2u);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[2].command, static_cast<UINT>(HELP_PARTIALKEY));
+  EXPECT_EQ(log[2].key, "film");
   EXPECT_EQ(log[0].hwnd, g.frame);
   EXPECT_EQ(log[0].file, "KINOGLYF.HLP");
   EXPECT_EQ(log[0].command, static_cast<UINT>(HELP_CONTEXT));
