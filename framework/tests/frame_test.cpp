@@ -20,6 +20,7 @@ struct Shared {
   const char* soundText = "Lju&d p\xE5";
   HWND frame = 0;
   std::vector<std::string> recent;
+  HMENU panelMenu = 0;
 };
 Shared g;
 
@@ -47,6 +48,20 @@ class CMenuFrame : public CFrameWnd {
     ui->SetText(g.soundText);
   }
   void OnErase() { g.log += "erase;"; }
+  void OnContextHelp() { g.log += "context-help;"; }
+  // The panel's context menu: its first item's text made on the spot.
+  LRESULT OnShowPanelMenu(WPARAM, LPARAM) {
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_PANEL)) return 0;
+    g.panelMenu = menu.m_hMenu;
+    CMenu* popup = menu.GetSubMenu(0);
+    CString text;
+    popup->GetMenuString(0, text, MF_BYPOSITION);
+    popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, ID_CONTEXT_HELP, text + "panelkontroller...");
+    g.log += "menu:" + std::to_string(popup->GetMenuItemCount()) + ";";
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, 100, 100, this);
+    return 0;  // the menu goes with the CMenu
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
@@ -55,6 +70,8 @@ BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
   ON_COMMAND(ID_SOUND, OnSound)
   ON_UPDATE_COMMAND_UI(ID_SOUND, OnUpdateSound)
   ON_COMMAND(ID_ERASE, OnErase)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+  ON_MESSAGE(WM_USER + 1, OnShowPanelMenu)
 END_MESSAGE_MAP()
 
 class FrameTest : public UiTest {
@@ -164,6 +181,21 @@ TEST_F(FrameTest, WithoutRecentFilesTheirItemIsAGreyPlaceHolder) {
   EXPECT_EQ(GetMenuState(Popup(0), ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
   Key(VK_ESCAPE);
   Key(VK_ESCAPE);
+  Stop();
+}
+
+TEST_F(FrameTest, APopupMenuFromAResourceSendsItsChoiceToTheWindowsMap) {
+  Start();
+  PostMessage(g.frame, WM_USER + 1, 0, 0);
+  win16::kernel::RunUntilIdle();
+  ASSERT_TRUE(IsMenu(g.panelMenu));
+  char text[64] = {};
+  GetMenuString(GetSubMenu(g.panelMenu, 0), ID_CONTEXT_HELP, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Hj\xE4lp om panelkontroller...");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(g.log, "menu:2;context-help;");
+  EXPECT_FALSE(IsMenu(g.panelMenu));  // destroyed with its CMenu
   Stop();
 }
 
