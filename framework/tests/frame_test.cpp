@@ -1,6 +1,7 @@
 // The main frame on a real menu bar: command-update handlers when a popup
 // opens, the recent-file items, accelerators, dropped files and help, and
 // a view that makes its window twice.
+#include <framework/gdiobjects.h>
 #include <framework/menu.h>
 
 #include <cstring>
@@ -244,6 +245,27 @@ TEST_F(FrameTest, HelpGoesToTheViewerWithTheProgramsHelpFile) {
   Stop();
 }
 
+
+using ResourceTest = UiTest;
+
+TEST_F(ResourceTest, ABitmapResourceLoadsAsADeviceBitmap) {
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.LoadBitmap(IDB_PANEL));
+  BITMAP info{};
+  ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 2);
+  EXPECT_EQ(info.bmHeight, 2);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap* old = dc.SelectObject(&bitmap);
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));  // the file's rows run bottom up
+  EXPECT_EQ(dc.GetPixel(1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(dc.GetPixel(0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 255, 255));
+  dc.SelectObject(old);
+  CBitmap missing;
+  EXPECT_FALSE(missing.LoadBitmap(4711));
+}
 
 // A view that makes its window once with the framework's class, takes
 // that class's information for a class of its own, destroys the window
