@@ -1,9 +1,9 @@
 // Scenes drawn on the virtual screen while KGCAPTR1 records them; every
 // chunk is replayed by KGRENDR1 at once and the replay must equal the
-// screen after each delivery, in each display mode and recording mode.
+// screen wherever a delivery ends between two recorded calls, in each
+// display mode and recording mode.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,33 +17,9 @@ using replaytest::ReplayTest;
 
 using Scenes = ReplayTest;
 
-// Scenes and modes whose replay does not match the screen yet, with what
-// the stream shows; KG_REPLAY_SCENES=1 runs them anyway.
-bool KnownMismatch(const std::string& test) {
-  static const char* const known[] = {
-      // FrameRgn after FillRgn of the same region: region 71 arrives, the
-      // frame record 53 does not.
-      "RegionsAndClipping/",
-      // Text, blits and DIBs recorded as screen grabs, and the 16-colour
-      // and 24-bit cases below, differ in a few pixels or colours.
-      "TextInListedAndUnlistedFaces/Palette8Mode2", "TextInListedAndUnlistedFaces/Planar16",
-      "TextInListedAndUnlistedFaces/Rgb24", "EveryDrawingCallWithPensAndBrushes/Palette8Mode2",
-      "EveryDrawingCallWithPensAndBrushes/Rgb24Mode2", "BitmapsAndDibsOfEveryDepth/Planar16",
-      "BitmapsAndDibsOfEveryDepth/Rgb24Mode2", "OverlappingWindowsMovingAndScrolling/Rgb24",
-      // Palette-relative brushes after a palette change.
-      "PaletteChanges/",
-  };
-  for (const char* k : known)
-    if (test.find(k) != std::string::npos) return true;
-  return false;
-}
-
 // Drawing reaches the stream only through the library's interception.
-#define REQUIRE_DRAWING_CAPTURE()                                                                     \
-  if (!drawingCaptured_) GTEST_SKIP() << "KGCAPTR1 records no drawing calls yet";                    \
-  if (KnownMismatch(::testing::UnitTest::GetInstance()->current_test_info()->name()) &&              \
-      !std::getenv("KG_REPLAY_SCENES"))                                                              \
-  GTEST_SKIP() << "the replay does not match this scene yet; KG_REPLAY_SCENES=1 runs it"
+#define REQUIRE_DRAWING_CAPTURE() \
+  if (!drawingCaptured_) GTEST_SKIP() << "KGCAPTR1 records no drawing calls yet"
 
 // The replay starts from the screen and follows it while nothing is drawn
 // but the cursor moves.
