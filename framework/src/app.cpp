@@ -1,9 +1,10 @@
-#include <win16.h>
 #include <cstdio>
 
 #include <framework/app.h>
 #include <framework/gdiobjects.h>
 #include <framework/menu.h>
+
+#include <win16.h>
 
 #include "resources_internal.h"
 #include <win16/shellapi.h>
@@ -12,7 +13,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
 CWinApp* g_app = nullptr;
-
 
 const char kRecentSection[] = "Recent File List";
 }  // namespace
@@ -306,18 +306,17 @@ void CWinApp::OnFileMRU(UINT id) {
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
-  constexpr UINT kByCommand = 0x0000, kByPosition = 0x0400, kString = 0x0000;
   if (!ui->m_pMenu) return;
   if (m_strRecentFiles[0].IsEmpty()) {
     ui->Enable(FALSE);  // the item stays as a greyed place holder
     return;
   }
-  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) ui->m_pMenu->DeleteMenu(id, kByCommand);
+  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) ui->m_pMenu->DeleteMenu(id, MF_BYCOMMAND);
   UINT at = ui->m_nIndex;
   for (int i = 0; i < FW_MRU_COUNT && !m_strRecentFiles[i].IsEmpty(); ++i) {
     CString text;
     text.Format("&%d %s", i + 1, static_cast<LPCSTR>(m_strRecentFiles[i]));
-    ui->m_pMenu->InsertMenu(at++, kByPosition | kString, ID_FILE_MRU_FILE1 + i, text);
+    ui->m_pMenu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FILE1 + i, text);
   }
   // The loop over the menu goes on after the inserted items.
   ui->m_nIndex = at - 1;

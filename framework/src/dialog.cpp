@@ -1,8 +1,8 @@
-#include <win16.h>
 #include <framework/app.h>
 #include <framework/dialog.h>
 #include <framework/gdiobjects.h>
 
+#include <win16.h>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

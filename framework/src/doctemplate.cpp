@@ -1,6 +1,7 @@
-#include <win16.h>
 #include <framework/app.h>
 #include <framework/document.h>
+
+#include <win16.h>
 
 #include "resources_internal.h"
 

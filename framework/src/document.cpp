@@ -1,8 +1,9 @@
-#include <win16.h>
 #include <framework/app.h>
 #include <framework/archive.h>
 #include <framework/document.h>
 #include <framework/file.h>
+
+#include <win16.h>
 
 #include <win16/drives.h>
 

@@ -1,7 +1,8 @@
-#include <win16.h>
 #include <framework/app.h>
 #include <framework/document.h>
 #include <framework/menu.h>
+
+#include <win16.h>
 
 #include "resources_internal.h"
 
@@ -68,9 +69,9 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_INITMENUPOPUP()
   ON_WM_DROPFILES()
-  ON_MESSAGE(0x03E0, OnDDEInitiate)
-  ON_MESSAGE(0x03E8, OnDDEExecute)
-  ON_MESSAGE(0x03E1, OnDDETerminate)
+  ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
+  ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+  ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
@@ -230,23 +231,20 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
 
 namespace {
 
-constexpr UINT kMfByPosition = 0x0400, kMfGrayed = 0x0001, kMfChecked = 0x0008,
-               kMfString = 0x0000;
-
 // What an update handler asks of a menu item, done on the item itself.
 class CMenuItemCmdUI : public CCmdUI {
  public:
   void Enable(BOOL on) override {
     CCmdUI::Enable(on);
-    m_pMenu->EnableMenuItem(m_nIndex, kMfByPosition | (on ? 0 : kMfGrayed));
+    m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? 0 : MF_GRAYED));
   }
   void SetCheck(int check) override {
-    m_pMenu->CheckMenuItem(m_nIndex, kMfByPosition | (check ? kMfChecked : 0));
+    m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : 0));
   }
   void SetText(LPCSTR text) override {
     // The item keeps its id and its enabled and checked state.
-    UINT state = m_pMenu->GetMenuState(m_nIndex, kMfByPosition) & (kMfGrayed | 0x0002 | kMfChecked);
-    m_pMenu->ModifyMenu(m_nIndex, kMfByPosition | kMfString | state, m_nID, text);
+    UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, text);
   }
 };
 
@@ -280,8 +278,6 @@ void CFrameWnd::OnDropFiles(HANDLE drop) {
 }
 
 namespace {
-constexpr UINT kDdeAck = 0x03E4, kDdeTerminate = 0x03E1;
-constexpr WORD kDdeAcknowledged = 0x8000;
 
 // The DDE service of the application: its program's name.
 CString ServiceName(const CWinApp* app) {
@@ -309,7 +305,7 @@ LRESULT CFrameWnd::OnDDEInitiate(WPARAM client, LPARAM atoms) {
   if (appAtom && AtomName(appAtom).CompareNoCase(service) != 0) return 0;
   if (topicAtom && AtomName(topicAtom).CompareNoCase("system") != 0) return 0;
   // The reply carries new atoms, which the client deletes.
-  ::SendMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
+  ::SendMessage(static_cast<HWND>(client), WM_DDE_ACK, m_hWnd,
                 MAKELONG(::GlobalAddAtom(service), ::GlobalAddAtom("system")));
   return 0;
 }
@@ -328,13 +324,13 @@ LRESULT CFrameWnd::OnDDEExecute(WPARAM client, LPARAM commands) {
   CWinApp* app = AfxGetApp();
   BOOL done = app && app->OnDDECommand(text.GetBuffer(text.GetLength()));
   text.ReleaseBuffer();
-  ::PostMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
-                MAKELONG(done ? kDdeAcknowledged : 0, block));
+  ::PostMessage(static_cast<HWND>(client), WM_DDE_ACK, m_hWnd,
+                MAKELONG(done ? DDE_FACK : 0, block));
   return 0;
 }
 
 LRESULT CFrameWnd::OnDDETerminate(WPARAM client, LPARAM) {
-  ::PostMessage(static_cast<HWND>(client), kDdeTerminate, m_hWnd, 0);
+  ::PostMessage(static_cast<HWND>(client), WM_DDE_TERMINATE, m_hWnd, 0);
   return 0;
 }
 

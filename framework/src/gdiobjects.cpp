@@ -1,4 +1,3 @@
-#include <win16.h>
 #include <framework/gdiobjects.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <framework/resources.h>
 #include <framework/window.h>
 
+#include <win16.h>
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNCREATE(CPen, CGdiObject)
@@ -31,7 +31,6 @@ std::map<HDC, CDC*>& TempDcs() {
 }
 
 BOOL Take(CGdiObject* o, HGDIOBJ h) { return o->Attach(h); }
-
 
 }  // namespace
 

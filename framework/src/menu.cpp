@@ -1,10 +1,10 @@
-#include <win16.h>
 #include <map>
 
 #include <framework/menu.h>
 #include <framework/resources.h>
 #include <framework/window.h>
 
+#include <win16.h>
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 

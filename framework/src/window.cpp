@@ -1,4 +1,3 @@
-#include <win16.h>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -9,6 +8,7 @@
 #include <win16/task.h>
 #include <framework/window.h>
 
+#include <win16.h>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 

@@ -1,8 +1,10 @@
 // The main frame on a real menu bar: command-update handlers when a popup
 // opens, the recent-file items, accelerators, dropped files and help, and
 // a view that makes its window twice.
+#include <framework/gdiobjects.h>
 #include <framework/menu.h>
 
+#include <cstring>
 #include <vector>
 
 #include "ui_fixture.h"
@@ -19,6 +21,7 @@ struct Shared {
   const char* soundText = "Lju&d p\xE5";
   HWND frame = 0;
   std::vector<std::string> recent;
+  HMENU panelMenu = 0;
 };
 Shared g;
 
@@ -46,6 +49,20 @@ class CMenuFrame : public CFrameWnd {
     ui->SetText(g.soundText);
   }
   void OnErase() { g.log += "erase;"; }
+  void OnContextHelp() { g.log += "context-help;"; }
+  // The panel's context menu: its first item's text made on the spot.
+  LRESULT OnShowPanelMenu(WPARAM, LPARAM) {
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_PANEL)) return 0;
+    g.panelMenu = menu.m_hMenu;
+    CMenu* popup = menu.GetSubMenu(0);
+    CString text;
+    popup->GetMenuString(0, text, MF_BYPOSITION);
+    popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, ID_CONTEXT_HELP, text + "panelkontroller...");
+    g.log += "menu:" + std::to_string(popup->GetMenuItemCount()) + ";";
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, 100, 100, this);
+    return 0;  // the menu goes with the CMenu
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
@@ -54,6 +71,8 @@ BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
   ON_COMMAND(ID_SOUND, OnSound)
   ON_UPDATE_COMMAND_UI(ID_SOUND, OnUpdateSound)
   ON_COMMAND(ID_ERASE, OnErase)
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+  ON_MESSAGE(WM_USER + 1, OnShowPanelMenu)
 END_MESSAGE_MAP()
 
 class FrameTest : public UiTest {
@@ -166,6 +185,21 @@ TEST_F(FrameTest, WithoutRecentFilesTheirItemIsAGreyPlaceHolder) {
   Stop();
 }
 
+TEST_F(FrameTest, APopupMenuFromAResourceSendsItsChoiceToTheWindowsMap) {
+  Start();
+  PostMessage(g.frame, WM_USER + 1, 0, 0);
+  win16::kernel::RunUntilIdle();
+  ASSERT_TRUE(IsMenu(g.panelMenu));
+  char text[64] = {};
+  GetMenuString(GetSubMenu(g.panelMenu, 0), ID_CONTEXT_HELP, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Hj\xE4lp om panelkontroller...");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(g.log, "menu:2;context-help;");
+  EXPECT_FALSE(IsMenu(g.panelMenu));  // destroyed with its CMenu
+  Stop();
+}
+
 TEST_F(FrameTest, AcceleratorsOfTheFrameBecomeCommandsOnTheirRoute) {
   Start();
   Key(VK_DELETE);                // the frame's own handler
@@ -191,9 +225,18 @@ TEST_F(FrameTest, HelpGoesToTheViewerWithTheProgramsHelpFile) {
   InTask([] {
     AfxGetApp()->WinHelp(1330, HELP_CONTEXT);
     CWnd::FromHandle(frame)->WinHelp(0, HELP_INDEX);
+    // A key search takes the far address of its key.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    auto* key = static_cast<char*>(GlobalLock(block));
+    std::strcpy(key, "film");
+    AfxGetApp()->WinHelp(MAKELONG(OFFSETOF(key), SELECTOROF(key)), HELP_PARTIALKEY);
+    GlobalUnlock(block);
+    GlobalFree(block);
   });
   const auto& log = win16::user::HelpLog();
-  ASSERT_EQ(log.size(), 2u);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[2].command, static_cast<UINT>(HELP_PARTIALKEY));
+  EXPECT_EQ(log[2].key, "film");
   EXPECT_EQ(log[0].hwnd, g.frame);
   EXPECT_EQ(log[0].file, "KINOGLYF.HLP");
   EXPECT_EQ(log[0].command, static_cast<UINT>(HELP_CONTEXT));
@@ -202,6 +245,27 @@ TEST_F(FrameTest, HelpGoesToTheViewerWithTheProgramsHelpFile) {
   Stop();
 }
 
+
+using ResourceTest = UiTest;
+
+TEST_F(ResourceTest, ABitmapResourceLoadsAsADeviceBitmap) {
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.LoadBitmap(IDB_PANEL));
+  BITMAP info{};
+  ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 2);
+  EXPECT_EQ(info.bmHeight, 2);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap* old = dc.SelectObject(&bitmap);
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));  // the file's rows run bottom up
+  EXPECT_EQ(dc.GetPixel(1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(dc.GetPixel(0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 255, 255));
+  dc.SelectObject(old);
+  CBitmap missing;
+  EXPECT_FALSE(missing.LoadBitmap(4711));
+}
 
 // A view that makes its window once with the framework's class, takes
 // that class's information for a class of its own, destroys the window
