@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "replay_fixture.h"
+#include "win16/host.h"
+#include "win16/kernel.h"
 
 namespace {
 
@@ -221,6 +223,87 @@ TEST_P(Scenes, PaletteChanges) {
   SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
   ReleaseDC(w, dc);
   DeleteObject(pal);
+  Finish();
+}
+
+// A window with a menu bar in a task of its own, whose menu loop runs
+// while the scene presses keys.
+HMENU g_popup = 0;
+HWND g_menuOwner = 0;
+
+LRESULT MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER) {
+    TrackPopupMenu(g_popup, 0, 100, 100, 0, hwnd, nullptr);
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HMENU MenuBar() {
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 101, "&\xD6ppna");
+  AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(file, MF_STRING | MF_GRAYED, 102, "&Avsluta");
+  HMENU help = CreatePopupMenu();
+  AppendMenu(help, MF_STRING, 201, "&Om");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, UINT(file), "&Arkiv");
+  AppendMenu(bar, MF_POPUP, UINT(help), "&Hj\xE4lp");
+  g_popup = file;
+  return bar;
+}
+
+void Press(BYTE vk, BYTE modifier = 0) {
+  if (modifier) win16::drivers::KeyboardInput(modifier, 0, false);
+  win16::drivers::KeyboardInput(vk, 0, false);
+  win16::drivers::KeyboardInput(vk, 0, true);
+  if (modifier) win16::drivers::KeyboardInput(modifier, 0, true);
+  win16::kernel::RunUntilIdle();
+}
+
+TEST_P(Scenes, MenusOpeningAndClosing) {
+  REQUIRE_DRAWING_CAPTURE();
+  SetCursorPos(318, 238);  // away from the menus, so its moves select nothing
+  Settle();
+  g_menuOwner = 0;
+  win16::kernel::StartTask("MENUTASK", 0, [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &MenuOwnerProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "SCENEMENU";
+    RegisterClass(&wc);
+    g_menuOwner = CreateWindow("SCENEMENU", "Meny", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 260, 180, 0, MenuBar(),
+                               0, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    return 0;
+  });
+  win16::kernel::RunUntilIdle();
+  ASSERT_NE(g_menuOwner, 0);
+  Settle();
+  Press('A', VK_MENU);  // Arkiv opens
+  Settle();
+  Press(VK_DOWN);
+  Settle();
+  Press(VK_RIGHT);  // on to Hjälp
+  Settle();
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  Settle();
+  PostMessage(g_menuOwner, WM_USER, 0, 0);  // a popup of its own
+  win16::kernel::RunUntilIdle();
+  Settle();
+  Press(VK_DOWN);
+  Settle();
+  Press(VK_ESCAPE);
+  Settle();
+  PostMessage(g_menuOwner, WM_CLOSE, 0, 0);
+  win16::kernel::RunUntilIdle();
+  Settle();
   Finish();
 }
 
