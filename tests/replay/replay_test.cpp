@@ -74,6 +74,21 @@ TEST_P(Scenes, TextInListedAndUnlistedFaces) {
   }
   SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
   TextOut(dc, 310, 200, "H\xF6ger", 5);
+  // Colours relative to the palette, and a palette index.
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, PALETTERGB(150, 150, 150));
+  SetBkColor(dc, PALETTERGB(200, 230, 200));
+  TextOut(dc, 4, 200, "Palett", 6);
+  SetTextColor(dc, PALETTEINDEX(9));
+  TextOut(dc, 4, 218, "Index", 5);
+  HPEN pen = CreatePen(PS_SOLID, 3, PALETTERGB(100, 100, 100));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  MoveTo(dc, 100, 220);
+  LineTo(dc, 200, 230);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  SetPixel(dc, 220, 225, PALETTERGB(150, 150, 150));
   ReleaseDC(w, dc);
   Finish();
 }
