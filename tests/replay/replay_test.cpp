@@ -142,6 +142,86 @@ TEST_P(Scenes, EveryDrawingCallWithPensAndBrushes) {
   Finish();
 }
 
+TEST_P(Scenes, PatternBrushesMetafilesAndMapping) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND w = Window("SCENEPAT", WS_POPUP, 0, 0, 320, 240);
+  HDC dc = GetDC(w);
+  // A pattern brush from a monochrome and from a colour bitmap, and one
+  // from a DIB.
+  const WORD checks[8] = {0xAA, 0x55, 0xCC, 0x33, 0xF0, 0x0F, 0x81, 0x42};
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, checks);
+  HBRUSH monoBrush = CreatePatternBrush(mono);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP colour = CreateCompatibleBitmap(dc, 8, 8);
+  HGDIOBJ oldBm = SelectObject(mem, colour);
+  PatBlt(mem, 0, 0, 8, 8, WHITENESS);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT quarter{0, 0, 4, 4};
+  FillRect(mem, &quarter, red);
+  SelectObject(mem, oldBm);
+  HBRUSH colourBrush = CreatePatternBrush(colour);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[16];
+    BYTE bits[8 * 4];
+  } packed{};
+  packed.h = {40, 8, 8, 1, 4, BI_RGB, 0, 0, 0, 16, 0};
+  for (int i = 0; i < 16; ++i) packed.c[i] = {BYTE(i * 16), BYTE(255 - i * 16), BYTE(i * 8), 0};
+  for (int i = 0; i < 32; ++i) packed.bits[i] = BYTE(i * 0x13);
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof packed);
+  std::memcpy(GlobalLock(dib), &packed, sizeof packed);
+  GlobalUnlock(dib);
+  HBRUSH dibBrush = CreateDIBPatternBrush(dib, DIB_RGB_COLORS);
+  int x = 4;
+  for (HBRUSH br : {monoBrush, colourBrush, dibBrush}) {
+    HGDIOBJ old = SelectObject(dc, br);
+    SetTextColor(dc, RGB(0, 0, 160));
+    SetBkColor(dc, RGB(250, 250, 160));
+    Rectangle(dc, x, 4, x + 60, 50);
+    PatBlt(dc, x, 54, 60, 20, PATCOPY);
+    SelectObject(dc, old);
+    x += 70;
+  }
+  // An opaque fill without text, and polygons filled alternately.
+  SetBkColor(dc, RGB(0, 160, 160));
+  RECT fill{220, 4, 310, 40};
+  ExtTextOut(dc, 0, 0, ETO_OPAQUE, &fill, nullptr, 0, nullptr);
+  SetPolyFillMode(dc, ALTERNATE);
+  POINT star[5] = {{260, 50}, {280, 110}, {230, 70}, {290, 70}, {240, 110}};
+  SelectObject(dc, red);
+  Polygon(dc, star, 5);
+  // A metafile played onto the window.
+  HDC meta = CreateMetaFile(nullptr);
+  Rectangle(meta, 0, 0, 30, 20);
+  MoveTo(meta, 0, 0);
+  LineTo(meta, 30, 20);
+  Polygon(meta, star, 5);
+  HMETAFILE mf = CloseMetaFile(meta);
+  SetViewportOrg(dc, 10, 120);
+  PlayMetaFile(dc, mf);
+  DeleteMetaFile(mf);
+  // Logical units that are not pixels.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExt(dc, 100, 100);
+  SetViewportExt(dc, 50, 40);
+  SetViewportOrg(dc, 100, 130);
+  SetWindowOrg(dc, 10, 10);
+  Ellipse(dc, 10, 10, 190, 190);
+  MoveTo(dc, 10, 10);
+  LineTo(dc, 190, 190);
+  TextOut(dc, 20, 60, "Skalad", 6);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrg(dc, 0, 0);
+  SetWindowOrg(dc, 0, 0);
+  ReleaseDC(w, dc);
+  DeleteDC(mem);
+  for (HBRUSH br : {monoBrush, colourBrush, dibBrush, red}) DeleteObject(br);
+  DeleteObject(mono);
+  DeleteObject(colour);
+  GlobalFree(dib);
+  Finish();
+}
+
 TEST_P(Scenes, BitmapsAndDibsOfEveryDepth) {
   REQUIRE_DRAWING_CAPTURE();
   HWND w = Window("SCENEDIB", WS_POPUP, 0, 0, 320, 240);
