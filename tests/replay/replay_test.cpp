@@ -54,6 +54,37 @@ TEST_P(Scenes, OverlappingWindowsMovingAndScrolling) {
   Finish();
 }
 
+// Drawing into a window that another window partly covers reaches only
+// its visible part, as blocks for each visible rectangle.
+TEST_P(Scenes, DrawingIntoAPartlyCoveredWindow) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND under = Window("SCENEUNDER", WS_POPUP | WS_BORDER, 10, 10, 280, 200);
+  Window("SCENEOVER", WS_POPUP | WS_BORDER, 90, 60, 80, 70, &replaytest::PlainProc,
+         static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  HDC dc = GetDC(under);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 120, 90);
+  HGDIOBJ oldBm = SelectObject(mem, bm);
+  PatBlt(mem, 0, 0, 120, 90, WHITENESS);
+  HBRUSH hatch = CreateHatchBrush(HS_FDIAGONAL, RGB(0, 128, 255));
+  HGDIOBJ oldBrush = SelectObject(mem, hatch);
+  Ellipse(mem, 0, 0, 120, 90);
+  SelectObject(mem, oldBrush);
+  BitBlt(dc, 40, 20, 120, 90, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, 100, 80, 120, 90, mem, 0, 0, SRCAND);
+  StretchBlt(dc, 20, 100, 200, 80, mem, 0, 0, 120, 90, SRCCOPY);
+  SetBkMode(dc, TRANSPARENT);
+  for (int y = 0; y < 180; y += 20) TextOut(dc, 5, y, "Under det andra f\xF6nstret", 24);
+  RECT scroll{0, 0, 270, 190};
+  ScrollDC(dc, 6, 9, &scroll, &scroll, 0, nullptr);
+  SelectObject(mem, oldBm);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  DeleteObject(hatch);
+  ReleaseDC(under, dc);
+  Finish();
+}
+
 TEST_P(Scenes, TextInListedAndUnlistedFaces) {
   REQUIRE_DRAWING_CAPTURE();
   HWND w = Window("SCENETEXT", WS_POPUP, 0, 0, 320, 240);
