@@ -177,8 +177,12 @@ TEST_F(DrawingStateTest, PaletteChangesReachTheStreamAsRecord51) {
   lp->palPalEntry[1] = {200, 100, 50, PC_NOCOLLAPSE};
   HPALETTE pal = CreatePalette(lp);
   HPALETTE old = SelectPalette(hdc, pal, FALSE);
-  RealizePalette(hdc);
-  std::vector<Rec> recs = During([] { Periodic(); });
+  // The WM_PALETTECHANGED the realisation sends passes the message hook,
+  // which may write the record before the periodic call does.
+  std::vector<Rec> recs = During([&] {
+    RealizePalette(hdc);
+    Periodic();
+  });
   const Rec* r = Last(recs, 51);
   ASSERT_NE(r, nullptr);
   int first = int(r->v[0]), last = int(r->v[1]);

@@ -40,7 +40,8 @@ void CDocument::SetPathName(LPCSTR path, BOOL addToRecent) {
 }
 
 void CDocument::AddView(CView* view) {
-  m_viewList.AddTail(view);
+  // A view that makes its window twice announces itself twice.
+  if (!m_viewList.Find(view)) m_viewList.AddTail(view);
   view->m_pDocument = this;
 }
 

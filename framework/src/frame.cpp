@@ -56,7 +56,9 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
   return 0;
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() {
+  if (!m_bInCreateView) delete this;
+}
 
 // ---- CFrameWnd ---------------------------------------------------------------------
 
@@ -132,10 +134,15 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
   auto* view = static_cast<CWnd*>(made);
   RECT client{0, 0, 0, 0};
   GetClientRect(&client);
-  if (!view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD, client, this, id, context)) {
-    delete view;  // never got a window, so PostNcDestroy will not run
+  auto* asView = view->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(view) : nullptr;
+  if (asView) asView->m_bInCreateView = TRUE;
+  BOOL ok = view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD, client, this, id, context);
+  if (!ok) {
+    if (view->m_hWnd) view->DestroyWindow();
+    delete view;  // no window to take it along
     return nullptr;
   }
+  if (asView) asView->m_bInCreateView = FALSE;
   if (view->IsKindOf(RUNTIME_CLASS(CView))) SetActiveView(static_cast<CView*>(view), FALSE);
   return view;
 }

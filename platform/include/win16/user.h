@@ -880,8 +880,8 @@ void SetMenuBarHandler(MenuBarHandler handler);
 using MenuBarPainter = void (*)(HWND hwnd, HDC hdc, const RECT& bar);
 void SetMenuBarPainter(MenuBarPainter painter);
 // GDI reports a change of the system palette made by realising a palette
-// in hdc: every top-level window hears WM_PALETTECHANGED with the window
-// that realised it.
+// in hdc: when hdc is a window's, every top-level window hears
+// WM_PALETTECHANGED with that window.
 void SystemPaletteChanged(HDC hdc);
 // Runs what other tasks sent to the calling task's windows (the host's
 // test loop uses it, so that a task sending to a window of the host does

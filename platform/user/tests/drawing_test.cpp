@@ -1,12 +1,15 @@
 // What the controls and dialogs put on the screen, read back pixel by
 // pixel, and dialog units from a real dialog font.
 #include "dialog_test_util.h"
+#include "win16/charset.h"
 #include "win16/display.h"
 
 using namespace usertest;
 using namespace dlgtest;
 
 namespace {
+
+using win16::charset::AnsiUpperString;
 
 COLORREF Sys(int index) { return GetSysColor(index); }
 COLORREF At(int x, int y) { return win16::display::ReadPixel(x, y); }
@@ -120,6 +123,40 @@ TEST_F(DrawingTest, DialogUnitsComeFromTheTemplateFontsMetrics) {
   DestroyWindow(dlg);
   EXPECT_FALSE(IsGDIObject(font));
   GlobalFree(block);
+}
+
+TEST_F(DrawingTest, AMessageBoxShowsItsIconTextAndButtons) {
+  struct Seen {
+    int red = 0, black = 0, buttonFaces = 0;
+  };
+  static Seen seen;
+  seen = Seen{};
+  win16::user::QueueDialogAnswer([](HWND box) {
+    RECT r;
+    GetWindowRect(box, &r);
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT cr;
+      GetWindowRect(c, &cr);
+      char cls[16];
+      GetClassName(c, cls, sizeof cls);
+      bool isStatic = AnsiUpperString(cls) == "STATIC";
+      for (int y = cr.top; y < cr.bottom; ++y)
+        for (int x = cr.left; x < cr.right; ++x) {
+          COLORREF p = At(x, y);
+          if (isStatic && (GetWindowLong(c, GWL_STYLE) & 0x0F) == SS_ICON)
+            seen.red += p == RGB(255, 0, 0);
+          else if (isStatic)
+            seen.black += p == Sys(COLOR_WINDOWTEXT);
+          else
+            seen.buttonFaces += p == Sys(COLOR_BTNFACE);
+        }
+    }
+    win16::user::ClickDlgItem(box, IDOK);
+  });
+  EXPECT_EQ(MessageBox(0, "Fel vid \xF6ppning av fil", "Fel - Mervo Kinoglyph", MB_OK | MB_ICONSTOP), IDOK);
+  EXPECT_GT(seen.red, 200);  // the stop disc
+  EXPECT_GT(seen.black, 30);  // the text
+  EXPECT_GT(seen.buttonFaces, 300);  // the OK button
 }
 
 }  // namespace
