@@ -25,6 +25,7 @@ struct ComboState {
   bool quiet = false;  // the edit field changes because the list did
   HFONT font = 0;
   int selAtDrop = -1;
+  DWORD listBars = 0;
 };
 
 ComboState* Data(HWND h) { return ControlData<ComboState>(h); }
@@ -165,6 +166,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   if (msg == WM_NCCREATE) {
     auto c = std::make_shared<ComboState>();
+    // The scroll bars the style asks for belong to the list.
+    c->listBars = w->style & (WS_VSCROLL | WS_HSCROLL);
+    w->style &= ~(WS_VSCROLL | WS_HSCROLL);
     c->kind = w->style & 0x03;
     if (!c->kind) c->kind = CBS_SIMPLE;
     w->control = c;
@@ -174,7 +178,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      DWORD listStyle = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
+      DWORD listStyle = LBS_NOTIFY | WS_VSCROLL | c->listBars | WS_BORDER | (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
       if (w->style & CBS_SORT) listStyle |= LBS_SORT;
       if (w->style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
       if (c->kind != CBS_DROPDOWNLIST) {

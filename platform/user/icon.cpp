@@ -11,7 +11,15 @@
 namespace win16::user {
 namespace {
 
-// The program's default icon, drawn when a module has none: a framed box.
+// Marks of the message-box icons, 5 x 7, drawn three times the size.
+const char* const kQuestion[7] = {".###.", "#...#", "....#", "..##.", "..#..", ".....", "..#.."};
+const char* const kBang[7] = {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."};
+const char* const kInfo[7] = {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."};
+const char* const kCross[7] = {".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "....."};
+
+// The system's icons, made here: the application icon is a framed box;
+// the four message-box icons a disc with a mark (stop, question,
+// exclamation, information).
 HICON SystemIcon(WORD id) {
   static std::map<WORD, HICON>* icons = new std::map<WORD, HICON>;
   auto it = icons->find(id);
@@ -28,15 +36,39 @@ HICON SystemIcon(WORD id) {
   bi->biPlanes = 1;
   bi->biBitCount = 4;
   auto* colors = reinterpret_cast<RGBQUAD*>(p + sizeof(BITMAPINFOHEADER));
+  // blue, green, red
+  colors[1] = RGBQUAD{0, 0, 255, 0};    // red
+  colors[2] = RGBQUAD{0, 255, 255, 0};  // yellow
+  colors[3] = RGBQUAD{255, 0, 0, 0};    // blue
+  colors[4] = RGBQUAD{0, 0, 128, 0};    // dark red
   colors[15] = RGBQUAD{255, 255, 255, 0};
-  colors[4] = RGBQUAD{0, 0, 128, 0};  // dark red (blue, green, red)
+  BYTE disc = 0, markColor = 0;
+  const char* const* mark = nullptr;
+  switch (id) {
+    case 32513: disc = 1, markColor = 15, mark = kCross; break;     // IDI_HAND
+    case 32514: disc = 15, markColor = 0, mark = kQuestion; break;  // IDI_QUESTION
+    case 32515: disc = 2, markColor = 0, mark = kBang; break;       // IDI_EXCLAMATION
+    case 32516: disc = 3, markColor = 15, mark = kInfo; break;      // IDI_ASTERISK
+    default: break;
+  }
   BYTE* img = p + sizeof(BITMAPINFOHEADER) + 16 * 4;
   BYTE* mask = img + colorStride * h;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      bool edge = x < 4 || x >= w - 4 || y < 4 || y >= h - 4;
-      bool inside = x >= 2 && x < w - 2 && y >= 2 && y < h - 2;
-      BYTE c = inside ? (edge ? 4 : 15) : 0;
+      bool inside;
+      BYTE c;
+      if (mark) {
+        // Rows run bottom up in the DIB.
+        int dx = 2 * x - 31, dy = 2 * (h - 1 - y) - 31, r2 = dx * dx + dy * dy;
+        inside = r2 <= 30 * 30;
+        c = r2 > 27 * 27 ? 0 : disc;
+        int mx = (x - 8) / 3, my = (h - 1 - y - 5) / 3;
+        if (x >= 8 && y <= h - 6 && mx < 5 && my < 7 && mark[my][mx] == '#') c = markColor;
+      } else {
+        bool edge = x < 4 || x >= w - 4 || y < 4 || y >= h - 4;
+        inside = x >= 2 && x < w - 2 && y >= 2 && y < h - 2;
+        c = inside ? (edge ? 4 : 15) : 0;
+      }
       img[y * colorStride + x / 2] |= static_cast<BYTE>(x % 2 ? c : c << 4);
       if (!inside) mask[y * maskStride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
     }

@@ -1,6 +1,7 @@
 // USER: windows, messages, hooks, timers, input, focus, cursors, metrics.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "proc.h"
@@ -823,6 +824,27 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 // word) sent to the window; TRUE then, and the key is not dispatched.
 int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
 
+// ---- Help ---------------------------------------------------------------------------
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_HELPONHELP 0x0004
+#define HELP_SETINDEX 0x0005
+#define HELP_SETCONTENTS 0x0005
+#define HELP_CONTEXTPOPUP 0x0008
+#define HELP_FORCEFILE 0x0009
+#define HELP_KEY 0x0101
+#define HELP_COMMAND 0x0102
+#define HELP_PARTIALKEY 0x0105
+#define HELP_MULTIKEY 0x0201
+#define HELP_SETWINPOSITION 0x0203
+
+// There is no help viewer in the session: each call is kept (see
+// HelpLog) and succeeds. data is a context number or, for the key
+// commands, the address of the key text.
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
+
 // ---- Metrics, colours, rectangles, sounds ---------------------------------------------------
 int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
@@ -866,6 +888,16 @@ void SystemPaletteChanged(HDC hdc);
 // not wait for a message loop the host never runs).
 void ReceivePendingSends();
 bool QueueHasSends();
+// Every WinHelp call, in order (tests read it); the key of a key command
+// is kept as text.
+struct HelpCall {
+  HWND hwnd;
+  std::string file;
+  UINT command;
+  DWORD data;
+  std::string key;
+};
+std::vector<HelpCall>& HelpLog();
 // Every MessageBeep, in order (tests read it).
 std::vector<UINT> BeepLog();
 }  // namespace win16::user

@@ -231,4 +231,60 @@ TEST_F(MenuTest, APopupMenuRestoresThePixelsUnderIt) {
   EXPECT_EQ(Without(WM_ENTERIDLE).back(), (MenuMsg{WM_MENUSELECT, 0, 0xFFFF, 0}));
 }
 
+TEST_F(MenuTest, TheBarAndAPopupShowTheLitItemGreyTextAndTheSeparator) {
+  HWND w = StartOwner();
+  ASSERT_NE(w, 0);
+  KeyWith(VK_MENU, 'A');  // Arkiv opens with Öppna lit
+  HWND popup = FindWindow("#32768", nullptr);
+  ASSERT_NE(popup, 0);
+  RECT pr;
+  GetWindowRect(popup, &pr);
+  int left = pr.left + 1, top = pr.top + 1, right = pr.right - 1, item = GetSystemMetrics(SM_CYMENU);
+  auto band = [&](int y0, int y1, COLORREF c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = left; x < right; ++x) n += win16::display::ReadPixel(x, y) == c;
+    return n;
+  };
+  // The bar item over the popup is lit, and so is the popup's first item,
+  // its text in the highlight text colour.
+  EXPECT_EQ(win16::display::ReadPixel(pr.left + 1, pr.top - 4), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(win16::display::ReadPixel(left + 1, top + 1), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_GT(band(top, top + item, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
+  // A separator line across the middle of its half-height row.
+  int sep = top + item + item / 4;
+  EXPECT_EQ(win16::display::ReadPixel(left + 5, sep), GetSysColor(COLOR_MENUTEXT));
+  EXPECT_EQ(win16::display::ReadPixel(left + 5, sep - 2), GetSysColor(COLOR_MENU));
+  // The greyed Avsluta: grey text, nothing black.
+  int third = top + item + item / 2;
+  EXPECT_GT(band(third, third + item, GetSysColor(COLOR_GRAYTEXT)), 10);
+  EXPECT_EQ(band(third, third + item, GetSysColor(COLOR_MENUTEXT)), 0);
+  // Moving down lights Avsluta instead.
+  Key(VK_DOWN);
+  EXPECT_EQ(win16::display::ReadPixel(left + 1, top + 1), GetSysColor(COLOR_MENU));
+  EXPECT_EQ(win16::display::ReadPixel(left + 1, third + 1), GetSysColor(COLOR_HIGHLIGHT));
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
+TEST_F(MenuTest, ACheckedItemShowsItsMark) {
+  HWND w = StartOwner();
+  ASSERT_NE(w, 0);
+  CheckMenuItem(g_popup, 101, MF_CHECKED);
+  KeyWith(VK_MENU, 'A');
+  Key(VK_DOWN);  // the light leaves the checked item
+  HWND popup = FindWindow("#32768", nullptr);
+  ASSERT_NE(popup, 0);
+  RECT pr;
+  GetWindowRect(popup, &pr);
+  int item = GetSystemMetrics(SM_CYMENU), margin = 2 * 7;
+  int n = 0;
+  for (int y = pr.top + 1; y < pr.top + 1 + item; ++y)
+    for (int x = pr.left + 1; x < pr.left + 1 + margin; ++x)
+      n += win16::display::ReadPixel(x, y) == GetSysColor(COLOR_MENUTEXT);
+  EXPECT_GT(n, 5);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 }  // namespace
