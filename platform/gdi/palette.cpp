@@ -138,8 +138,8 @@ HPALETTE SelectPaletteImpl(HDC hdc, HPALETTE h, BOOL background) {
   if (dc->kind == DcKind::Metafile) return MetaSelectObject(hdc, h);
   HPALETTE old = dc->s.palette ? dc->s.palette : Stock(DEFAULT_PALETTE);
   dc->s.palette = h;
-  // An inactive window's palette stays in the background, so that windows
-  // answering each other's palette changes do not take the colours in turn.
+  // Only the active window takes the foreground, so that windows answering
+  // each other's palette changes do not take the colours in turn.
   if (!background && Hooks().mayTakeForeground && !Hooks().mayTakeForeground(hdc))
     background = TRUE;
   if (!background) P().foreground = h;

@@ -336,11 +336,11 @@ void win16::user::SystemPaletteChanged(HDC hdc) {
 
 namespace {
 
-// The active window and its children realise in the foreground; DCs of no
-// window choose for themselves.
+// Only the active window and its children realise in the foreground; a DC
+// of no window (memory DCs, the screen's) always realises in the background.
 bool MayTakeForeground(HDC hdc) {
   HWND hwnd = WindowFromDC(hdc);
-  if (!W(hwnd)) return true;
+  if (!W(hwnd)) return false;
   HWND active = S().active;
   return active && (hwnd == active || IsChild(active, hwnd));
 }

@@ -705,10 +705,10 @@ BOOL DeleteMetaFile(HMETAFILE mf);
 void Resurrection(HDC hdc, WORD a, WORD b, WORD c, WORD d, WORD e, WORD f);
 
 namespace win16::gdi {
-// USER's say in palettes. A foreground selection into a window's DC takes
-// the foreground only while mayTakeForeground(hdc) holds (its window is the
-// active one); a realisation that changed the system palette is reported
-// to systemPaletteChanged. Either may be null.
+// USER's say in palettes. A foreground selection takes the foreground
+// only while mayTakeForeground(hdc) holds (USER: hdc is a DC of the active
+// window); a realisation that changed the system palette is reported to
+// systemPaletteChanged. Either may be null.
 struct PaletteHooks {
   bool (*mayTakeForeground)(HDC hdc) = nullptr;
   void (*systemPaletteChanged)(HDC hdc) = nullptr;

@@ -45,11 +45,17 @@ LRESULT RealisingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Log().push_back(Logged{hwnd, msg, wParam, lParam, GetCurrentTask()});
     auto it = Palettes().find(hwnd);
     if (it == Palettes().end()) return 0;
+    // Into an off-screen DC too, as the player keeps one; that alone must
+    // not make the palette the foreground one.
+    HDC mem = CreateCompatibleDC(0);
+    HPALETTE memOld = SelectPalette(mem, it->second, FALSE);
     HDC hdc = GetDC(hwnd);
     HPALETTE old = SelectPalette(hdc, it->second, FALSE);
     UINT n = RealizePalette(hdc);
     SelectPalette(hdc, old, TRUE);
     ReleaseDC(hwnd, hdc);
+    SelectPalette(mem, memOld, TRUE);
+    DeleteDC(mem);
     return static_cast<LRESULT>(n);
   }
   return LoggingProc(hwnd, msg, wParam, lParam);
