@@ -204,6 +204,22 @@ TEST_F(DrawingStateTest, PaletteChangesReachTheStreamAsRecord51) {
   DeleteObject(pal);
 }
 
+// On the 16-colour display a palette-relative colour is a plain colour,
+// shown as the nearest fixed colour; the recorded index names that one,
+// also when another entry of the DC's default palette lies nearer.
+TEST_F(DrawingStateTest, PaletteRelativeColourOnTheSixteenColourDisplayIsTheOneShown) {
+  Boot(win16::display::Mode::Planar16);
+  Begin();
+  SetTextColor(hdc, PALETTERGB(150, 150, 150));
+  SetBkColor(hdc, PALETTEINDEX(9));
+  std::vector<Rec> recs = During([&] { Rectangle(hdc, 10, 10, 40, 40); });
+  COLORREF text = COLORREF(Last(recs, 25)->v[0]), bk = COLORREF(Last(recs, 24)->v[0]);
+  EXPECT_EQ(text >> 24, 1u);
+  EXPECT_EQ(dec.palette[int(text & 0xFF)], RGB(128, 128, 128));
+  EXPECT_EQ(dec.palette[int(text & 0xFF)], GetNearestColor(hdc, PALETTERGB(150, 150, 150)));
+  EXPECT_EQ(dec.palette[int(bk & 0xFF)], GetNearestColor(hdc, PALETTEINDEX(9)));
+}
+
 TEST_F(DrawingStateTest, PatternBrushesAreSentOncePerPattern) {
   Begin();
   const BYTE bits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};

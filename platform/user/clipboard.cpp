@@ -64,6 +64,24 @@ void FreeData(UINT format, HANDLE h) {
 }
 
 }  // namespace
+
+void ClipboardOwnerGoing(HWND hwnd) {
+  Clipboard& c = C();
+  if (!hwnd || c.owner != hwnd) return;
+  bool delayed = std::any_of(c.formats.begin(), c.formats.end(), [](const auto& e) { return !e.second; });
+  if (delayed) {
+    // The owner's last chance to put real data behind its promises.
+    HWND outer = c.rendering;
+    c.rendering = hwnd;
+    SendMessage(hwnd, WM_RENDERALLFORMATS, 0, 0);
+    C().rendering = outer;
+  }
+  // What it did not render nobody can render now.
+  auto& f = C().formats;
+  f.erase(std::remove_if(f.begin(), f.end(), [](const auto& e) { return !e.second; }), f.end());
+  C().owner = 0;
+}
+
 }  // namespace win16::user
 
 using namespace win16::user;

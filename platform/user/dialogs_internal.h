@@ -95,6 +95,10 @@ RECT DrawLabel(HDC hdc, const std::string& text, RECT r, UINT format, bool enabl
 void DrawScrollBarParts(HDC dc, const RECT& r, bool vertical, int arrow, int thumbStart, int thumb,
                         bool showThumb, int pressed, HBRUSH track);
 
+// The clipboard owner is being destroyed: WM_RENDERALLFORMATS when it
+// still owes formats; the ones it leaves unrendered go.
+void ClipboardOwnerGoing(HWND hwnd);
+
 // Mnemonics: the character after '&' of a text, upper-cased, or 0.
 char MnemonicOf(const std::string& text);
 

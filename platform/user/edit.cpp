@@ -29,29 +29,6 @@ bool Multi(Wnd* w) { return (w->style & ES_MULTILINE) != 0; }
 size_t SelMin(const EditState* e) { return std::min(e->anchor, e->caret); }
 size_t SelMax(const EditState* e) { return std::max(e->anchor, e->caret); }
 
-// Line starts of a multi-line text; lines end at CR LF.
-std::vector<size_t> LineStarts(const std::string& t) {
-  std::vector<size_t> starts{0};
-  for (size_t i = 0; i + 1 < t.size(); ++i)
-    if (t[i] == '\r' && t[i + 1] == '\n') starts.push_back(i + 2);
-  return starts;
-}
-
-size_t LineOf(const std::string& t, size_t index) {
-  auto s = LineStarts(t);
-  size_t line = 0;
-  for (size_t i = 0; i < s.size(); ++i)
-    if (s[i] <= index) line = i;
-  return line;
-}
-
-size_t LineEnd(const std::string& t, size_t start) {
-  size_t e = t.find("\r\n", start);
-  return e == std::string::npos ? t.size() : e;
-}
-
-void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
-
 // What a piece of a line looks like: the password character stands for
 // every character.
 std::string Shown(const EditState* e, const std::string& s) {
@@ -73,6 +50,11 @@ struct Meter {
     if (dc_) return LOWORD(GetTextExtent(dc_, s.c_str(), static_cast<int>(s.size())));
     return static_cast<int>(s.size()) * WindowCharCell(hwnd_).cx;
   }
+  int Height() const {
+    TEXTMETRIC tm{};
+    if (dc_ && GetTextMetrics(dc_, &tm) && tm.tmHeight > 0) return tm.tmHeight;
+    return WindowCharCell(hwnd_).cy;
+  }
   Meter(const Meter&) = delete;
   Meter& operator=(const Meter&) = delete;
 
@@ -84,15 +66,114 @@ struct Meter {
 
 constexpr int kLeftMargin = 1;
 
+// A multi-line edit without sideways scrolling breaks its lines between
+// words to its width; the edit being handled says so here.
+struct WrapContext {
+  HWND hwnd = 0;
+  int width = 0;  // 0: lines break only at CR LF
+};
+thread_local const WrapContext* tWrap = nullptr;
+
+struct WrapScope {
+  explicit WrapScope(HWND hwnd) : saved(tWrap) {
+    Wnd* w = W(hwnd);
+    ctx.hwnd = hwnd;
+    if (w && (w->style & ES_MULTILINE) && !(w->style & ES_AUTOHSCROLL)) {
+      RECT r;
+      GetClientRect(hwnd, &r);
+      ctx.width = std::max(1, r.right - 2 * kLeftMargin);
+    }
+    tWrap = &ctx;
+  }
+  ~WrapScope() { tWrap = saved; }
+  WrapScope(const WrapScope&) = delete;
+  WrapScope& operator=(const WrapScope&) = delete;
+  WrapContext ctx;
+  const WrapContext* saved;
+};
+
+// Soft breaks of one hard line [a, e): a line takes words while they fit,
+// the spaces after a word stay on its line, a word wider than the line is
+// cut where it overflows.
+void Wrap(const std::string& t, size_t a, size_t e, const Meter& m, int width, std::vector<size_t>* starts) {
+  size_t line = a;
+  while (line < e) {
+    if (m.Width(t.substr(line, e - line)) <= width) return;
+    size_t fit = line + 1;  // at least one character per line
+    while (fit < e && m.Width(t.substr(line, fit + 1 - line)) <= width) ++fit;
+    size_t cut = fit;
+    size_t space = t.find_last_of(' ', fit);
+    if (space != std::string::npos && space >= line && space < fit) cut = space + 1;
+    else if (space != std::string::npos && space == fit) cut = fit;
+    while (cut < e && t[cut] == ' ') ++cut;
+    if (cut >= e) return;
+    starts->push_back(cut);
+    line = cut;
+  }
+}
+
+// Line starts of a multi-line text; lines end at CR LF and, when it
+// wraps, where a line is full.
+std::vector<size_t> LineStarts(const std::string& t) {
+  std::vector<size_t> starts{0};
+  std::vector<size_t> hard{0};
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    if (t[i] == '\r' && t[i + 1] == '\n') hard.push_back(i + 2);
+  if (!tWrap || tWrap->width <= 0) return hard;
+  Meter m(tWrap->hwnd);
+  starts.clear();
+  for (size_t k = 0; k < hard.size(); ++k) {
+    size_t a = hard[k];
+    size_t e = t.find("\r\n", a);
+    if (e == std::string::npos) e = t.size();
+    starts.push_back(a);
+    Wrap(t, a, e, m, tWrap->width, &starts);
+  }
+  return starts;
+}
+
+size_t LineOf(const std::string& t, size_t index) {
+  auto s = LineStarts(t);
+  size_t line = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] <= index) line = i;
+  return line;
+}
+
+size_t LineEnd(const std::string& t, size_t start) {
+  size_t e = t.find("\r\n", start);
+  if (e == std::string::npos) e = t.size();
+  if (tWrap && tWrap->width > 0) {
+    for (size_t next : LineStarts(t))
+      if (next > start && next < e) return next;
+  }
+  return e;
+}
+
+// Where a line's text starts across the control: ES_CENTER and ES_RIGHT
+// place each line of a multi-line edit.
+int LineX(HWND hwnd, const Meter& m, const std::string& shown) {
+  Wnd* w = W(hwnd);
+  if (!w || !(w->style & ES_MULTILINE) || !(w->style & (ES_CENTER | ES_RIGHT))) return 0;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int room = r.right - 2 * kLeftMargin - m.Width(shown);
+  if (room <= 0) return 0;
+  return (w->style & ES_CENTER) ? room / 2 : room;
+}
+
+void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
+
+
 void PlaceCaret(HWND hwnd) {
   Wnd* w = W(hwnd);
   EditState* e = Data(hwnd);
   if (!w || !e) return;
-  CharCell c = WindowCharCell(hwnd);
   size_t line = Multi(w) ? LineOf(w->text, e->caret) : 0;
   size_t start = Multi(w) ? LineStarts(w->text)[line] : 0;
   Meter m(hwnd);
   int x = m.Width(Shown(e, w->text.substr(start, e->caret - start)));
+  if (Multi(w)) x += LineX(hwnd, m, Shown(e, w->text.substr(start, LineEnd(w->text, start) - start)));
   // Keep the caret in view by scrolling the text sideways.
   RECT r;
   GetClientRect(hwnd, &r);
@@ -102,7 +183,7 @@ void PlaceCaret(HWND hwnd) {
   if (x < e->scrollX) e->scrollX = std::max(0, x - width / 4);
   if (e->scrollX != old) InvalidateRect(hwnd, nullptr, TRUE);
   if (GetFocus() != hwnd) return;
-  SetCaretPos(x - e->scrollX + kLeftMargin, static_cast<int>(line * c.cy));
+  SetCaretPos(x - e->scrollX + kLeftMargin, static_cast<int>(line) * m.Height());
 }
 
 void Changed(HWND hwnd) {
@@ -194,18 +275,18 @@ void Move(HWND hwnd, size_t to, bool extend) {
 size_t IndexAt(HWND hwnd, LPARAM lParam) {
   Wnd* w = W(hwnd);
   EditState* e = Data(hwnd);
-  CharCell c = WindowCharCell(hwnd);
+  Meter m(hwnd);
   int x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
   size_t start = 0, end = w->text.size();
   if (Multi(w)) {
     auto starts = LineStarts(w->text);
-    size_t line = std::clamp<int>(y / c.cy, 0, static_cast<int>(starts.size()) - 1);
+    size_t line = std::clamp<int>(y / m.Height(), 0, static_cast<int>(starts.size()) - 1);
     start = starts[line];
     end = LineEnd(w->text, start);
   }
   // The character boundary nearest the point.
-  Meter m(hwnd);
   int at = x + e->scrollX - kLeftMargin;
+  if (Multi(w)) at -= LineX(hwnd, m, Shown(e, w->text.substr(start, end - start)));
   int prev = 0;
   for (size_t i = start; i < end; ++i) {
     int next = m.Width(Shown(e, w->text.substr(start, i + 1 - start)));
@@ -229,16 +310,22 @@ void Paint(HWND hwnd, HDC dc) {
   // The selection shows only while the control has the focus, unless it
   // asks to keep it.
   bool showSel = GetFocus() == hwnd || (w->style & ES_NOHIDESEL);
+  Meter m(hwnd);
   size_t s0 = SelMin(e), s1 = SelMax(e);
-  CharCell c = WindowCharCell(hwnd);
+  TEXTMETRIC tm{};
+  int lineH = GetTextMetrics(dc, &tm) && tm.tmHeight > 0 ? tm.tmHeight : WindowCharCell(hwnd).cy;
   std::vector<size_t> starts = Multi(w) ? LineStarts(w->text) : std::vector<size_t>{0};
   SetBkMode(dc, OPAQUE);
   for (size_t li = 0; li < starts.size(); ++li) {
     size_t a = starts[li];
     size_t b = Multi(w) ? LineEnd(w->text, a) : w->text.size();
-    int y = static_cast<int>(li) * c.cy;
+    int y = static_cast<int>(li) * lineH;
     if (y >= r.bottom) break;
     int x = kLeftMargin - e->scrollX;
+    if (Multi(w)) {
+      std::string whole = Shown(e, w->text.substr(a, b - a));
+      x += LineX(hwnd, m, whole);
+    }
     // Up to three runs: before, inside and after the selection.
     size_t cuts[4] = {a, std::clamp(s0, a, b), std::clamp(s1, a, b), b};
     for (int k = 0; k < 3; ++k) {
@@ -359,6 +446,7 @@ void OnChar(HWND hwnd, WPARAM wParam) {
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Wnd* w = W(hwnd);
   if (!w) return 0;
+  WrapScope wrap(hwnd);
   if (msg == WM_NCCREATE) {
     auto e = std::make_shared<EditState>();
     if (w->style & ES_PASSWORD) e->passwordChar = '*';
@@ -540,8 +628,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETFOCUS: {
-      CharCell c = WindowCharCell(hwnd);
-      CreateCaret(hwnd, 0, 1, c.cy);
+      CreateCaret(hwnd, 0, 1, Meter(hwnd).Height());
       PlaceCaret(hwnd);
       ShowCaret(hwnd);
       InvalidateRect(hwnd, nullptr, FALSE);

@@ -31,6 +31,7 @@ struct ListState {
   HWND odItem = 0;
   bool tracking = false;
   bool comboList = false;
+  int anchor = 0;  // extended selection: where a Shift range starts
 };
 
 ListState* Data(HWND h) { return ControlData<ListState>(h); }
@@ -38,6 +39,22 @@ ListState* Data(HWND h) { return ControlData<ListState>(h); }
 bool OwnerDraw(Wnd* w) { return (w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool HasStrings(Wnd* w) { return !OwnerDraw(w) || (w->style & LBS_HASSTRINGS); }
 bool MultiSel(Wnd* w) { return (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+bool Extended(Wnd* w) { return (w->style & LBS_EXTENDEDSEL) != 0; }
+
+// Extended selection: the items from the anchor to i become selected,
+// the others too unless kept (Ctrl). Says whether anything changed.
+bool SelectFromAnchor(ListState* s, int i, bool keepOthers) {
+  bool changed = false;
+  int lo = std::min(s->anchor, i), hi = std::max(s->anchor, i);
+  for (int k = 0; k < static_cast<int>(s->items.size()); ++k) {
+    bool want = (k >= lo && k <= hi) || (keepOthers && s->items[k].selected);
+    if (s->items[k].selected != want) {
+      s->items[k].selected = want;
+      changed = true;
+    }
+  }
+  return changed;
+}
 
 void Notify(HWND hwnd, int code) {
   Wnd* w = W(hwnd);
@@ -198,6 +215,17 @@ void MoveTo(HWND hwnd, int index) {
   int n = static_cast<int>(s->items.size());
   if (n == 0) return;
   index = std::clamp(index, 0, n - 1);
+  if (Extended(w)) {
+    // The keys move the selection with the caret; Shift stretches it from
+    // the anchor.
+    s->caret = index;
+    if (GetKeyState(VK_SHIFT) >= 0) s->anchor = index;
+    bool changed = SelectFromAnchor(s, index, false);
+    ShowItem(hwnd, index);
+    Redraw(hwnd);
+    if (changed) Notify(hwnd, LBN_SELCHANGE);
+    return;
+  }
   if (MultiSel(w)) {
     s->caret = index;
     ShowItem(hwnd, index);
@@ -262,6 +290,25 @@ void OnClick(HWND hwnd, LPARAM lParam, bool track) {
   ListState* s = Data(hwnd);
   int i = ItemAt(hwnd, static_cast<int16_t>(HIWORD(lParam)));
   if (i < 0) return;
+  if (Extended(w)) {
+    bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (track && s->caret == i) return;
+    bool changed;
+    if (track || shift) {
+      changed = SelectFromAnchor(s, i, ctrl);
+    } else if (ctrl) {
+      s->anchor = i;
+      s->items[i].selected = !s->items[i].selected;
+      changed = true;
+    } else {
+      s->anchor = i;
+      changed = SelectFromAnchor(s, i, false);
+    }
+    s->caret = i;
+    Redraw(hwnd);
+    if (changed) Notify(hwnd, LBN_SELCHANGE);
+    return;
+  }
   if (MultiSel(w)) {
     if (track) return;
     s->caret = i;

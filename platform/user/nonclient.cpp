@@ -6,6 +6,9 @@
 #include "win16/gdi.h"
 
 namespace win16::user {
+
+void TrackWindowScrollBar(HWND hwnd, bool vertical, POINT press);  // scrollbar.cpp
+
 namespace {
 
 MenuBarHandler& MenuHandler() {
@@ -157,6 +160,10 @@ void OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       break;
     case HTMINBUTTON:
       Send(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+      break;
+    case HTVSCROLL:
+    case HTHSCROLL:
+      TrackWindowScrollBar(hwnd, static_cast<int16_t>(hit) == HTVSCROLL, p);
       break;
     case HTMAXBUTTON:
       Send(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);

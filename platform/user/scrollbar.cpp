@@ -155,6 +155,118 @@ void DrawWindowScrollBar(HWND hwnd, HDC dc, const RECT& r, bool vertical) {
   DrawScrollBarParts(dc, r, vertical, arrow, start, thumb, show, -1, 0);
 }
 
+namespace {
+
+constexpr UINT kRepeatTimer = 0xFFF0;
+constexpr UINT kFirstRepeat = 400;  // ms before a held arrow repeats
+constexpr UINT kNextRepeat = 100;
+
+// The part of a bar at a distance along it: an SB_ code, or SB_THUMBTRACK.
+int PartAt(int at, int length, int arrow, int thumbStart, int thumb) {
+  if (at < arrow) return SB_LINEUP;
+  if (at >= length - arrow) return SB_LINEDOWN;
+  if (at < thumbStart) return SB_PAGEUP;
+  if (at >= thumbStart + thumb) return SB_PAGEDOWN;
+  return SB_THUMBTRACK;
+}
+
+}  // namespace
+
+// The press on a window's own scroll bar: arrows and the track repeat
+// while held, the thumb follows the mouse; the window hears WM_VSCROLL or
+// WM_HSCROLL as a scroll-bar control's parent would.
+void TrackWindowScrollBar(HWND hwnd, bool vertical, POINT press) {
+  Wnd* w = W(hwnd);
+  Bar* bar = BarOf(hwnd, vertical ? SB_VERT : SB_HORZ);
+  if (!w || !bar || (w->style & WS_DISABLED)) return;
+  int bx, by;
+  Border(w->style, w->exStyle, &bx, &by);
+  // Window coordinates of the bar, as the frame draws it.
+  RECT c = w->client;
+  OffsetRect(&c, -w->rect.left, -w->rect.top);
+  int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  RECT r = vertical ? MakeRect(c.right, c.top, width - bx, c.bottom) : MakeRect(c.left, c.bottom, c.right, height - by);
+  int length = vertical ? r.bottom - r.top : r.right - r.left;
+  int thick = vertical ? r.right - r.left : r.bottom - r.top;
+  int arrow = std::min(thick, length / 2), thumb = arrow;
+  int trackLen = length - 2 * arrow - thumb;
+  UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  auto along = [&](POINT p) { return vertical ? p.y - w->rect.top - r.top : p.x - w->rect.left - r.left; };
+  auto thumbAt = [&](int pos) {
+    int range = bar->maxPos - bar->minPos;
+    return arrow + (range > 0 && trackLen > 0 ? (pos - bar->minPos) * trackLen / range : 0);
+  };
+  auto draw = [&](int pressed, int pos) {
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc) return;
+    Wnd* now = W(hwnd);
+    bool show = now && bar->maxPos > bar->minPos && trackLen > 0;
+    DrawScrollBarParts(dc, r, vertical, arrow, thumbAt(pos), thumb, show, pressed, 0);
+    ReleaseDC(hwnd, dc);
+  };
+  int part = PartAt(along(press), length, arrow, thumbAt(bar->pos), thumb);
+  bool dragging = part == SB_THUMBTRACK;
+  if (dragging && (bar->maxPos <= bar->minPos || trackLen <= 0)) return;
+  int grab = along(press) - thumbAt(bar->pos);
+  int trackPos = bar->pos;
+  SetCapture(hwnd);
+  if (!dragging) {
+    draw(part, bar->pos);
+    Send(hwnd, message, static_cast<WPARAM>(part), 0);
+    if (IsWindow(hwnd)) SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+  }
+  POINT last = press;
+  for (;;) {
+    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    MSG m;
+    if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+      if (kernel::TaskIsEnding(0)) break;
+      WaitMessage();
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (CallMsgFilter(&m, MSGF_SCROLLBAR)) continue;
+    if (m.message == WM_LBUTTONUP) break;
+    if (m.message == WM_MOUSEMOVE) {
+      last = m.pt;
+      if (dragging) {
+        int range = bar->maxPos - bar->minPos;
+        int pos = bar->minPos + (along(last) - grab - arrow) * range / trackLen;
+        pos = std::clamp(pos, bar->minPos, bar->maxPos);
+        if (pos != trackPos) {
+          trackPos = pos;
+          draw(-1, trackPos);
+          Send(hwnd, message, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(trackPos), 0));
+        }
+      }
+    } else if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == kRepeatTimer) {
+      // Repeats while the mouse stays on the part pressed.
+      if ((bar = BarOf(hwnd, vertical ? SB_VERT : SB_HORZ)) &&
+          PartAt(along(last), length, arrow, thumbAt(bar->pos), thumb) == part) {
+        Send(hwnd, message, static_cast<WPARAM>(part), 0);
+        if (!IsWindow(hwnd)) break;
+        draw(part, bar->pos);
+      }
+      SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
+    } else if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+               (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)) {
+      // Other input waits until the bar lets go.
+    } else {
+      DispatchMessage(&m);
+    }
+  }
+  if (!IsWindow(hwnd)) return;
+  KillTimer(hwnd, kRepeatTimer);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (dragging) Send(hwnd, message, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(trackPos), 0));
+  if (!IsWindow(hwnd)) return;
+  Send(hwnd, message, SB_ENDSCROLL, 0);
+  if ((bar = BarOf(hwnd, vertical ? SB_VERT : SB_HORZ)) && IsWindow(hwnd)) draw(-1, bar->pos);
+}
+
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Wnd* w = W(hwnd);
   if (!w) return 0;
@@ -182,7 +294,26 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         c->thumbPos = c->bar.pos;
         return 0;
       }
+      InvalidateRect(hwnd, nullptr, FALSE);
       Tell(hwnd, c->trackCode, 0);
+      if (IsWindow(hwnd)) SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+      return 0;
+    }
+    case WM_TIMER: {
+      if (wParam != kRepeatTimer) break;
+      if (c->trackCode < 0 || c->thumbDrag) {
+        KillTimer(hwnd, kRepeatTimer);
+        return 0;
+      }
+      // Repeats while the mouse stays on the part pressed.
+      POINT p;
+      GetCursorPos(&p);
+      ScreenToClient(hwnd, &p);
+      Parts parts = Measure(hwnd);
+      int at = Vertical(w) ? p.y : p.x;
+      if (PartAt(at, parts.length, parts.arrow, parts.thumbStart, parts.thumb) == c->trackCode)
+        Tell(hwnd, c->trackCode, 0);
+      if (IsWindow(hwnd)) SetTimer(hwnd, kRepeatTimer, kNextRepeat, nullptr);
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -196,6 +327,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONUP:
       if (c->trackCode < 0) return 0;
+      KillTimer(hwnd, kRepeatTimer);
+      InvalidateRect(hwnd, nullptr, FALSE);
       if (GetCapture() == hwnd) ReleaseCapture();
       if (!(c = ControlData<ControlBar>(hwnd))) return 0;
       if (c->thumbDrag) {

@@ -6,6 +6,10 @@
 #include "win16/charset.h"
 
 namespace win16::user {
+void ClipboardOwnerGoing(HWND hwnd);  // clipboard.cpp
+}  // namespace win16::user
+
+namespace win16::user {
 namespace {
 
 LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -376,6 +380,8 @@ BOOL DestroyWindow(HWND hwnd) {
   Wnd* w = W(hwnd);
   if (!w || IsDesktop(w)) return FALSE;
   if (w->destroying) return TRUE;
+  ClipboardOwnerGoing(hwnd);
+  if (!(w = W(hwnd)) || w->destroying) return TRUE;
   SendParentNotify(w, WM_DESTROY);
   if (!(w = W(hwnd))) return TRUE;
   // Owned windows go first.

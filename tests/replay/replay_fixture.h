@@ -139,7 +139,11 @@ inline void OnChunk(LPVOID, LPBYTE chunk, WORD length, WORD) {
       line += "\n  " + std::to_string(rec.op);
       for (size_t k = 0; k < rec.v.size() && k < 12; ++k) line += " " + std::to_string(rec.v[k]);
       if (rec.v.size() > 12) line += " ...";
-      if (!rec.raw.empty()) line += " '" + std::string(rec.raw.begin(), rec.raw.end()) + "'";
+      if (!rec.raw.empty()) {
+        line += " '";
+        for (BYTE c : rec.raw) line += c >= 32 && c < 127 ? std::string(1, char(c)) : ".";
+        line += "'";
+      }
       if (!rec.bits.empty()) line += " [" + std::to_string(rec.bits.size()) + " bytes]";
     }
     std::printf("%s\n", line.c_str());

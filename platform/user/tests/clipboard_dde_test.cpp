@@ -25,7 +25,17 @@ std::string Read(HANDLE h, size_t n) {
 int g_renders;
 UINT g_late;
 
+int g_renderAlls;
+UINT g_never;  // promised, never rendered
+
 LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_RENDERALLFORMATS) {
+    ++g_renderAlls;
+    OpenClipboard(hwnd);
+    SetClipboardData(g_late, Shared("sist", 5));
+    CloseClipboard();
+    return 0;
+  }
   if (msg == WM_RENDERFORMAT && wParam == g_late) {
     ++g_renders;
     SetClipboardData(g_late, Shared("sen", 4));
@@ -96,6 +106,38 @@ TEST_F(UserTest, ClipboardTextAndARegisteredFormatRoundTripBetweenTasks) {
   EXPECT_FALSE(dib);
   EXPECT_FALSE(bitmap);
   EXPECT_EQ(GetClipboardOwner(), writer);
+}
+
+TEST_F(UserTest, AnOwnerThatGoesRendersWhatItPromisedFirst) {
+  g_renderAlls = 0;
+  g_late = RegisterClipboardFormat("ZubrahNote");
+  g_never = RegisterClipboardFormat("ZubrahNever");
+  HWND owner = MakeWindow("OWNER");
+  OpenClipboard(owner);
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Shared("text", 5));
+  SetClipboardData(g_late, 0);
+  SetClipboardData(g_never, 0);
+  CloseClipboard();
+  DestroyWindow(owner);
+  EXPECT_EQ(g_renderAlls, 1);
+  EXPECT_EQ(GetClipboardOwner(), 0);
+  // What it rendered stays, with the text; what it left out is gone.
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(g_never));
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_EQ(Read(GetClipboardData(g_late), 5), std::string("sist", 5));
+  CloseClipboard();
+
+  // An owner with nothing delayed hears nothing.
+  HWND plain = MakeWindow("OWNER");
+  OpenClipboard(plain);
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Shared("text", 5));
+  CloseClipboard();
+  DestroyWindow(plain);
+  EXPECT_EQ(g_renderAlls, 1);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
 }
 
 TEST_F(UserTest, TheClipboardRefusesASecondOpenerAndCallsWithoutOpening) {

@@ -159,4 +159,145 @@ TEST_F(DrawingTest, AMessageBoxShowsItsIconTextAndButtons) {
   EXPECT_GT(seen.buttonFaces, 300);  // the OK button
 }
 
+TEST_F(DrawingTest, MultiLineEditsWrapBetweenWordsAndAlignTheirLines) {
+  const char* text = "ett tv\xE5 tre fyra fem sex";
+  HWND wrap = Make("EDIT", ES_MULTILINE, 10, 10, 60, 80, text);
+  HWND wide = Make("EDIT", ES_MULTILINE | ES_AUTOHSCROLL, 100, 10, 60, 80, text);
+  EXPECT_EQ(SendMessage(wide, EM_GETLINECOUNT, 0, 0), 1);
+  int lines = static_cast<int>(SendMessage(wrap, EM_GETLINECOUNT, 0, 0));
+  ASSERT_GT(lines, 2);
+  HDC dc = GetDC(wrap);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  std::string all = text;
+  for (int i = 0; i < lines; ++i) {
+    auto start = static_cast<size_t>(SendMessage(wrap, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
+    auto len = static_cast<size_t>(SendMessage(wrap, EM_LINELENGTH, start, 0));
+    // Each line starts a word and, but for its trailing space, fits.
+    if (i > 0) {
+      EXPECT_EQ(all[start - 1], ' ');
+    }
+    std::string line = all.substr(start, len);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_LE(LOWORD(GetTextExtent(dc, line.c_str(), static_cast<int>(line.size()))), 58) << line;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(wrap, dc);
+  // A hard break still ends a line.
+  SetWindowText(wrap, "ett\r\ntv\xE5");
+  EXPECT_EQ(SendMessage(wrap, EM_GETLINECOUNT, 0, 0), 2);
+
+  // Right-aligned lines end at the right edge.
+  HWND right = Make("EDIT", ES_MULTILINE | ES_RIGHT, 180, 10, 80, 20, "ab");
+  UpdateWindow(right);
+  int leftInk = 0, rightInk = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 180; x < 260; ++x)
+      if (At(x, y) == Sys(COLOR_WINDOWTEXT)) (x < 220 ? leftInk : rightInk)++;
+  EXPECT_EQ(leftInk, 0);
+  EXPECT_GT(rightInk, 5);
+}
+
+TEST_F(DrawingTest, ExtendedSelectionTakesShiftRangesAndCtrlToggles) {
+  HWND list = Make("LISTBOX", LBS_EXTENDEDSEL | LBS_NOTIFY, 10, 10, 100, 100, "");
+  for (const char* t : {"a", "b", "c", "d", "e"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  auto row = [&](int i) { return 10 + i * h + h / 2; };
+  auto selected = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < 5; ++i)
+      if (SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) out.push_back(i);
+    return out;
+  };
+  auto with = [&](BYTE vk, int i) {
+    win16::drivers::KeyboardInput(vk, 0, false);
+    ClickAt(20, row(i));
+    win16::drivers::KeyboardInput(vk, 0, true);
+    Pump();
+  };
+  ClickAt(20, row(1));
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+  with(VK_SHIFT, 3);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+  with(VK_CONTROL, 0);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+  with(VK_CONTROL, 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 3}));
+  ClickAt(20, row(4));
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{4}));
+  // Keys: the caret carries the selection; Shift stretches it.
+  win16::drivers::KeyboardInput(VK_SHIFT, 0, false);
+  Key(VK_UP);
+  Key(VK_UP);
+  win16::drivers::KeyboardInput(VK_SHIFT, 0, true);
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4}));
+  Key(VK_UP);
+  Pump();
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+}
+
+// The window lives in a task of its own, whose loop runs the tracking.
+class ScrollTrackTest : public UserTest {};
+
+TEST_F(ScrollTrackTest, AHeldWindowScrollArrowRepeatsAndTheThumbFollowsTheMouse) {
+  static HWND made;
+  made = 0;
+  StartLoopTask("SCROLLER", [] {
+    RegisterLoggingClass("SCROLLED");
+    made = CreateWindow("SCROLLED", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 20, 20, 200, 200, 0, 0, 0, nullptr);
+    SetScrollRange(made, SB_VERT, 0, 100, FALSE);
+  });
+  win16::kernel::RunUntilIdle();
+  ASSERT_NE(made, 0);
+  RECT wr;
+  GetWindowRect(made, &wr);
+  int cx = GetSystemMetrics(SM_CXVSCROLL);
+  int x = wr.right - cx / 2, downArrow = wr.bottom - 4;
+  auto codes = [] {
+    std::vector<WPARAM> out;
+    for (const Logged& l : Log())
+      if (l.hwnd == made && l.msg == WM_VSCROLL) out.push_back(l.wParam);
+    return out;
+  };
+  Log().clear();
+  win16::drivers::MouseInput(x, downArrow, 0);
+  win16::drivers::MouseInput(x, downArrow, MOUSEEVENTF_LEFTDOWN);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(codes(), (std::vector<WPARAM>{SB_LINEDOWN}));
+  // The held arrow shows pressed: its face has the shadow at the top left.
+  EXPECT_EQ(At(wr.right - cx + 1, wr.bottom - cx + 1), Sys(COLOR_BTNSHADOW));
+  win16::clock::Advance(399);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(codes().size(), 1u);
+  win16::clock::Advance(1);
+  win16::kernel::RunUntilIdle();
+  for (int i = 0; i < 3; ++i) {
+    win16::clock::Advance(100);
+    win16::kernel::RunUntilIdle();
+  }
+  win16::drivers::MouseInput(x, downArrow, MOUSEEVENTF_LEFTUP);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(codes(), (std::vector<WPARAM>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+
+  // A drag of the thumb to the far end tracks to the top of the range.
+  Log().clear();
+  int thumbY = wr.top + cx + cx / 2;
+  win16::drivers::MouseInput(x, thumbY, 0);
+  win16::drivers::MouseInput(x, thumbY, MOUSEEVENTF_LEFTDOWN);
+  win16::drivers::MouseInput(x, wr.bottom + 50, 0);
+  win16::drivers::MouseInput(x, wr.bottom + 50, MOUSEEVENTF_LEFTUP);
+  win16::kernel::RunUntilIdle();
+  std::vector<WPARAM> got = codes();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got.front(), static_cast<WPARAM>(SB_THUMBTRACK));
+  EXPECT_EQ(got[got.size() - 2], static_cast<WPARAM>(SB_THUMBPOSITION));
+  EXPECT_EQ(got.back(), static_cast<WPARAM>(SB_ENDSCROLL));
+  for (const Logged& l : Log())
+    if (l.hwnd == made && l.msg == WM_VSCROLL && l.wParam == SB_THUMBPOSITION) {
+      EXPECT_EQ(LOWORD(l.lParam), 100);
+    }
+}
+
 }  // namespace
