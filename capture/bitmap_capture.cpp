@@ -275,14 +275,25 @@ BOOL PutDib(HDC hdc, int rows, BYTE opcode, UINT usage, bool monoWithoutTable, c
   }
   HPALETTE recorded = lib.palette.palette;
   if (hdc && recorded && m > 0) {
-    if (!indices) {
-      view::DcView dc;
-      HPALETTE pal = view::GetDc(hdc, &dc) && dc.palette ? dc.palette : recorded;
+    if (!indices && !lib.palette.deviceHasPalette) {
+      // Without a hardware palette the display shows each colour as the
+      // nearest of its fixed colours, which the recorded palette holds;
+      // matching through the DC's palette first would pick a neighbour.
       for (WORD i = 0; i < m; ++i)
-        idx[i] = static_cast<WORD>(GetNearestPaletteIndex(pal, PALETTERGB(rgb[i].rgbRed, rgb[i].rgbGreen, rgb[i].rgbBlue)));
+        idx[i] = static_cast<WORD>(
+            GetNearestPaletteIndex(recorded, PALETTERGB(rgb[i].rgbRed, rgb[i].rgbGreen, rgb[i].rgbBlue)));
       indices = true;
+    } else {
+      if (!indices) {
+        view::DcView dc;
+        HPALETTE pal = view::GetDc(hdc, &dc) && dc.palette ? dc.palette : recorded;
+        for (WORD i = 0; i < m; ++i)
+          idx[i] =
+              static_cast<WORD>(GetNearestPaletteIndex(pal, PALETTERGB(rgb[i].rgbRed, rgb[i].rgbGreen, rgb[i].rgbBlue)));
+        indices = true;
+      }
+      MapPaletteIndices(hdc, m, idx.data());
     }
-    MapPaletteIndices(hdc, m, idx.data());
   }
   // Bit 7 says what the table holds: raw colours, or recorded-palette indices.
   bool rawColours = m == 0 ? !recorded : !(indices && recorded);

@@ -505,6 +505,11 @@ void PutRegionRects(BYTE opcode, HRGN rgn) {
 COLORREF PrepareColour(HDC hdc, COLORREF c) {
   CaptureLibrary& lib = Lib();
   if ((c >> 24) == 0) return c;
+  if (lib.palette.palette && !lib.palette.deviceHasPalette && (c >> 24) == 2) {
+    // Without a hardware palette a palette-relative colour is a plain one,
+    // shown as the nearest of the display's fixed colours.
+    return 0x01000000 | static_cast<WORD>(GetNearestPaletteIndex(lib.palette.palette, c & 0x00FFFFFF));
+  }
   if (lib.palette.palette) {
     view::DcView dc;
     HPALETTE pal = view::GetDc(hdc, &dc) && dc.palette ? dc.palette : lib.palette.palette;

@@ -31,6 +31,22 @@ DWORD DecodeFrame(BYTE* destination, DWORD capacity, DWORD samples, auto call) {
   return samples;
 }
 
+// Shape 1; the converter's output in device data.
+DWORD CallShape1(SoundContext& c, BYTE* source, DWORD n, BYTE* destination, DWORD capacity) {
+  DWORD sourceLength = n;
+  DWORD destinationLength = capacity;
+  win16::Proc<SoundConvertProc1>(c.converter)(c.converterHandle, source, &sourceLength, destination,
+                                              &destinationLength);
+  DWORD result = std::min(destinationLength, capacity);
+  // The device plays 8 bits; a converter that gives 16-bit samples of the
+  // format is narrowed like stored 16-bit data.
+  if (c.format.bits == 16) {
+    result /= 2;
+    Narrow(destination, static_cast<int16_t>(std::min<DWORD>(result, 32767)));
+  }
+  return result;
+}
+
 }  // namespace
 
 void Narrow(BYTE* samples, int16_t count) {
@@ -47,20 +63,9 @@ DWORD Convert(SoundContext& c, BYTE* source, DWORD n, BYTE* destination, DWORD c
   if (!c.converter || IsUncompressed(type)) return Copy(c, source, n, destination, capacity);
   DWORD result = 0;
   switch (type) {
-    case 1: {
-      DWORD sourceLength = n;
-      DWORD destinationLength = capacity;
-      win16::Proc<SoundConvertProc1>(c.converter)(c.converterHandle, source, &sourceLength,
-                                                  destination, &destinationLength);
-      result = std::min(destinationLength, capacity);
-      // The device plays 8 bits; a converter that gives 16-bit samples of
-      // the format is narrowed like stored 16-bit data.
-      if (c.format.bits == 16) {
-        result /= 2;
-        Narrow(destination, static_cast<int16_t>(std::min<DWORD>(result, 32767)));
-      }
+    case 1:
+      result = CallShape1(c, source, n, destination, capacity);
       break;
-    }
     case 2:
       result = DecodeFrame(destination, capacity, kFrameSamples2, [&] {
         win16::Proc<SoundConvertProc2>(c.converter)(c.converterHandle, source, destination);
@@ -81,6 +86,13 @@ DWORD Convert(SoundContext& c, BYTE* source, DWORD n, BYTE* destination, DWORD c
   }
   c.format.rate = 11025;
   return result;
+}
+
+DWORD ConvertTail(SoundContext& c, BYTE* scratch, BYTE* destination, DWORD capacity) {
+  // A converter that works in blocks may keep samples back between calls;
+  // an empty source asks it for them.
+  if (!c.converter || c.format.compression != 1 || !destination) return 0;
+  return CallShape1(c, scratch, 0, destination, capacity);
 }
 
 }  // namespace kgsound

@@ -94,10 +94,27 @@ bool AllDone(const SoundContext& c) {
   return true;
 }
 
+// After the last piece of the file: the sound the converter still holds
+// goes into the node, call after call until it gives nothing. Non-zero
+// while the node got some.
+DWORD Drain(SoundContext& c, BufferNode* node) {
+  if (c.drained) return 0;
+  BYTE* shared = c.sharedBuffer ? static_cast<BYTE*>(GlobalLock(c.sharedBuffer)) : nullptr;
+  DWORD produced = shared ? ConvertTail(c, shared, node->data, Lib().bufferSize) : 0;
+  if (shared) GlobalUnlock(c.sharedBuffer);
+  if (produced == 0) {
+    c.drained = TRUE;
+    return 0;
+  }
+  node->header.dwBufferLength = std::min(produced, Lib().bufferSize);
+  return produced;
+}
+
 // Reads the next piece of the file into the shared buffer and converts
-// it into the node; the file bytes consumed, 0 at the end.
+// it into the node; the file bytes consumed, or after the end what the
+// converter still gave; 0 when there is nothing more to play.
 DWORD Fill(SoundContext& c, BufferNode* node) {
-  if (c.remaining == 0) return 0;
+  if (c.remaining == 0) return Drain(c, node);
   HFILE f = _lopen(c.path, OF_READ);
   if (f == HFILE_ERROR) return 0;
   DWORD factor = IsUncompressed(c.format.compression) ? 1
@@ -380,6 +397,7 @@ bool Loaded() {
 }  // namespace
 
 WORD RecordSndFile(LPCSTR path, SoundFormat* out, HWND notify) {
+  EntryScope scope;
   if (!Loaded()) return SNDERR_NOTLOADED;
   Library& lib = Lib();
   // The device records 8-bit samples, and that is the format reported.
@@ -404,6 +422,7 @@ WORD RecordSndFile(LPCSTR path, SoundFormat* out, HWND notify) {
 
 WORD PlaySndFile(LPCSTR path, DWORD offset, DWORD length, SoundFormat format, HWND notify,
                  FARPROC converter, DWORD converterHandle) {
+  EntryScope scope;
   if (!Loaded()) return SNDERR_NOTLOADED;
   Library& lib = Lib();
   SoundContext* c = TakeContext();
@@ -428,6 +447,7 @@ WORD PlaySndFile(LPCSTR path, DWORD offset, DWORD length, SoundFormat format, HW
 }
 
 void PauseSndFile() {
+  EntryScope scope;
   if (!Loaded()) return;
   SoundContext* c = Lib().active;
   if (!c || (c->state != kPlaying && c->state != kRecording)) return;
@@ -439,6 +459,7 @@ void PauseSndFile() {
 }
 
 void ContinueSndFile() {
+  EntryScope scope;
   if (!Loaded()) return;
   SoundContext* c = Lib().active;
   if (!c || c->state != kPaused) return;
@@ -452,6 +473,7 @@ void ContinueSndFile() {
 }
 
 void StopSndFile() {
+  EntryScope scope;
   if (!Loaded()) return;
   SoundContext* c = Lib().active;
   if (!c || (c->state != kPlaying && c->state != kRecording && c->state != kPaused)) return;
@@ -460,6 +482,7 @@ void StopSndFile() {
   if (IsPlayback(*c)) {
     if (!paused) waveOutPause(c->device);
     c->remaining = 0;
+    c->drained = TRUE;  // a stopped piece plays no tail
     waveOutReset(c->device);
   } else {
     waveInStop(c->device);
@@ -468,6 +491,7 @@ void StopSndFile() {
 }
 
 DWORD GetSndPos() {
+  EntryScope scope;
   if (!Loaded()) return 0;
   SoundContext* c = Lib().active;
   if (!c) return 0;
@@ -479,6 +503,7 @@ DWORD GetSndPos() {
 }
 
 WORD ProcessFAVMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  EntryScope scope;
   Library& lib = Lib();
   if (!lib.loaded) return 1;
   auto* header = reinterpret_cast<WAVEHDR*>(lParam);

@@ -50,6 +50,7 @@ struct SoundContext {
   FARPROC converter;
   DWORD converterHandle;
   BOOL writeFailed;  // a recorded buffer could not be written: no more writes
+  BOOL drained;      // the converter has given up all the sound it held
 };
 
 struct Library {
@@ -103,6 +104,9 @@ void FreeSharedBuffer();
 // Converts n bytes read from the file into device data; the result is
 // the bytes of device data.
 DWORD Convert(SoundContext& context, BYTE* source, DWORD n, BYTE* destination, DWORD capacity);
+// At the end of the data: what a type-1 converter still holds, in
+// device data; 0 when it holds nothing (or the data need no draining).
+DWORD ConvertTail(SoundContext& context, BYTE* scratch, BYTE* destination, DWORD capacity);
 // Signed 16-bit samples to unsigned 8-bit ones, in place.
 void Narrow(BYTE* samples, int16_t count);
 

@@ -128,6 +128,7 @@ void ShowError(WORD code) {
 }
 
 int LibMain(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR cmdLine) {
+  EntryScope scope;
   Library& lib = Lib();
   lib.instance = instance;
   if (heapSize != 0) UnlockSegment(0xFFFF);
@@ -143,6 +144,7 @@ int LibMain(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR cmdLine) 
 int Wep(int exitType) { return 1; }
 
 BOOL LoadSndToolkit() {
+  EntryScope scope;
   Library& lib = Lib();
   if (lib.loaded) return TRUE;
   if (!GetModuleHandle("mmsystem.dll")) return FALSE;
@@ -162,6 +164,7 @@ BOOL LoadSndToolkit() {
 }
 
 void UnloadSndToolkit() {
+  EntryScope scope;
   Library& lib = Lib();
   if (!lib.loaded) return;
   StopSndFile();

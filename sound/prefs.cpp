@@ -3,6 +3,12 @@
 #include "kgsound.h"
 
 namespace kgsound {
+namespace {
+
+constexpr WORD kFirstControl = 101;
+constexpr WORD kLastControl = 112;
+
+}  // namespace
 
 WORD ControlOfFormat(const SoundFormat& fmt) {
   for (const FormatRow* r = kFormatTable; r->controlId; ++r)
@@ -28,10 +34,41 @@ void ChooseFormat(WORD controlId) {
   }
 }
 
-// The dialog itself needs USER's dialog manager; until it is there the
-// procedure handles nothing and the dialog does not open.
-BOOL SndPrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { return FALSE; }
+BOOL SndPrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetFocus(GetDlgItem(dialog, IDOK));
+      for (const FormatRow* r = kFormatTable; r->controlId; ++r)
+        EnableWindow(GetDlgItem(dialog, r->controlId), ControlEnabled(r->controlId));
+      CheckRadioButton(dialog, kFirstControl, kLastControl, ControlOfFormat(Lib().current));
+      return FALSE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        for (WORD id = kFirstControl; id <= kLastControl; ++id) {
+          if (IsDlgButtonChecked(dialog, id)) {
+            ChooseFormat(id);
+            break;
+          }
+        }
+        EndDialog(dialog, 1);
+        return TRUE;
+      }
+      if (wParam == IDCANCEL) {
+        EndDialog(dialog, 1);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
 
-void DoSndPrefs(HWND owner) {}
+void DoSndPrefs(HWND owner) {
+  HINSTANCE instance = Lib().instance;
+  DLGPROC proc = MakeProcInstance(DLGPROC(&SndPrefsProc), instance);
+  if (!proc) return;
+  DialogBox(instance, "SNDPREFS", owner, proc);
+  FreeProcInstance(proc);
+}
 
 }  // namespace kgsound

@@ -1,9 +1,6 @@
 // What the library shows and posts: its message boxes and WM_SOUND_DONE.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "kgsound1.h"
 
 namespace kgsound {
@@ -14,14 +11,15 @@ void ErrorBox(WORD code);
 void ProblemBox(const char* text);
 void PostSoundDone(HWND window);
 
-// While an observer is set (tests), what the library shows or posts goes
-// to it. Until USER's message boxes exist, boxes go nowhere else.
-struct UiEvent {
-  enum Kind { Error, Problem, Done } kind;
-  WORD code;
-  std::string text;
-  HWND window;
+// Held by every entry. A box runs a modal loop that dispatches the notify
+// window's messages, which come back into the library; so the boxes an
+// entry raises wait until the outermost entry is done with its state.
+class EntryScope {
+ public:
+  EntryScope();
+  ~EntryScope();
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
 };
-void SetUiObserver(std::function<void(const UiEvent&)> observer);
 
 }  // namespace kgsound

@@ -147,6 +147,28 @@ TEST_F(BitmapCaptureTest, EightBitDibOfThreeColoursTravelsAtTwoBitsPerPixel) {
   EndDc();
 }
 
+// On the 16-colour display every colour shows as the nearest of the 16
+// fixed colours; the header's table must name those same colours, also
+// for colours that lie nearer another entry of the default palette.
+TEST_F(BitmapCaptureTest, DibColoursOnTheSixteenColourDisplayAreTheOnesShown) {
+  Begin(Mode::Planar16, 0);
+  hh_ = 16;
+  std::vector<BYTE> bits(16 * 16);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = BYTE(i);
+  std::vector<RGBQUAD> table(256);
+  for (int i = 0; i < 256; ++i) table[size_t(i)] = {BYTE(i * 7), BYTE(255 - i), BYTE(i * 3), 0};
+  table[0] = {150, 150, 150, 0};  // nearest the default palette's medium grey, shown dark grey
+  std::vector<Rec> recs = Dib(8, 16, 16, bits, table);
+  const Rec* header = Last(recs, 70);
+  ASSERT_NE(header, nullptr);
+  Image img = ImageOf(*header, dec.palette);
+  ASSERT_EQ(img.height, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(img.At(x, y), GetPixel(hdc, x, y)) << x << "," << y;
+  EXPECT_EQ(GetPixel(hdc, 0, 15), RGB(128, 128, 128));
+  EndDc();
+}
+
 TEST_F(BitmapCaptureTest, OddWidthFourBitDibIgnoresTheUnusedNibble) {
   Begin(Mode::Rgb24, 1);
   hh_ = 4;

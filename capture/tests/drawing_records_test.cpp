@@ -227,6 +227,31 @@ TEST_F(DrawingRecordsTest, DriverRoutinesAndBeep) {
   EXPECT_FALSE(FastWindowFrame(hdc, &area, 2, 2, PATINVERT));
 }
 
+// A window that saves the pixels under it puts them back where they were:
+// the restore names the same area as the save, so the replay can too.
+TEST_F(DrawingRecordsTest, SavedScreenAreaIsRestoredWhereItWasSaved) {
+  Begin(1);
+  WNDCLASS wc{};
+  wc.style = CS_SAVEBITS;
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "KGSAVER";
+  RegisterClass(&wc);
+  HWND saver = 0;
+  std::vector<Rec> shown = During([&] {
+    saver = CreateWindow("KGSAVER", "", WS_POPUP | WS_VISIBLE, 30, 40, 50, 20, 0, 0, 0, nullptr);
+    Pump();
+  });
+  std::vector<Rec> hidden = During([&] { ShowWindow(saver, SW_HIDE); });
+  const Rec* save = Last(shown, 61);
+  const Rec* restore = Last(hidden, 61);
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(restore, nullptr);
+  EXPECT_EQ(save->v, (std::vector<long>{0, 30, 40, 50, 20}));
+  EXPECT_EQ(restore->v, (std::vector<long>{1, 30, 40, 50, 20}));
+  DestroyWindow(saver);
+}
+
 TEST_F(DrawingRecordsTest, CursorShapesAndHiding) {
   Begin(1);
   BYTE shape[sizeof(CURSORSHAPE) + 2 * 32 * 4] = {};

@@ -177,8 +177,12 @@ TEST_F(DrawingStateTest, PaletteChangesReachTheStreamAsRecord51) {
   lp->palPalEntry[1] = {200, 100, 50, PC_NOCOLLAPSE};
   HPALETTE pal = CreatePalette(lp);
   HPALETTE old = SelectPalette(hdc, pal, FALSE);
-  RealizePalette(hdc);
-  std::vector<Rec> recs = During([] { Periodic(); });
+  // The WM_PALETTECHANGED the realisation sends passes the message hook,
+  // which may write the record before the periodic call does.
+  std::vector<Rec> recs = During([&] {
+    RealizePalette(hdc);
+    Periodic();
+  });
   const Rec* r = Last(recs, 51);
   ASSERT_NE(r, nullptr);
   int first = int(r->v[0]), last = int(r->v[1]);
@@ -198,6 +202,22 @@ TEST_F(DrawingStateTest, PaletteChangesReachTheStreamAsRecord51) {
   DeleteObject(b);
   SelectPalette(hdc, old, FALSE);
   DeleteObject(pal);
+}
+
+// On the 16-colour display a palette-relative colour is a plain colour,
+// shown as the nearest fixed colour; the recorded index names that one,
+// also when another entry of the DC's default palette lies nearer.
+TEST_F(DrawingStateTest, PaletteRelativeColourOnTheSixteenColourDisplayIsTheOneShown) {
+  Boot(win16::display::Mode::Planar16);
+  Begin();
+  SetTextColor(hdc, PALETTERGB(150, 150, 150));
+  SetBkColor(hdc, PALETTEINDEX(9));
+  std::vector<Rec> recs = During([&] { Rectangle(hdc, 10, 10, 40, 40); });
+  COLORREF text = COLORREF(Last(recs, 25)->v[0]), bk = COLORREF(Last(recs, 24)->v[0]);
+  EXPECT_EQ(text >> 24, 1u);
+  EXPECT_EQ(dec.palette[int(text & 0xFF)], RGB(128, 128, 128));
+  EXPECT_EQ(dec.palette[int(text & 0xFF)], GetNearestColor(hdc, PALETTERGB(150, 150, 150)));
+  EXPECT_EQ(dec.palette[int(bk & 0xFF)], GetNearestColor(hdc, PALETTEINDEX(9)));
 }
 
 TEST_F(DrawingStateTest, PatternBrushesAreSentOncePerPattern) {

@@ -50,6 +50,9 @@ class Decoder {
 
   std::vector<Rec> recs;
 
+  // A polygon or region list is waiting for its follow-on records.
+  bool InSequence() const { return polyLeft_ > 0 || regionLeft_ > 0; }
+
   std::vector<Rec> Of(int op) const {
     std::vector<Rec> out;
     for (const Rec& r : recs)

@@ -162,6 +162,11 @@ TEST_F(FatalBoxTest, EveryCodeShowsItsOwnText) {
     ShowFatalErrorBox(c.id);
     expected.push_back(Fatal(c.text));
   }
+  // A box takes at most 100 characters of a text.
+  ShowFatalErrorBox(300);
+  std::string digits;
+  for (int i = 0; i < 10; ++i) digits += "0123456789";
+  expected.push_back(Fatal(digits.c_str()));
   // A program without the string table still shows the texts.
   AfxSetResourceHandle(0);
   ShowFatalErrorBox(IDS_FATAL_REGISTERCLASS);

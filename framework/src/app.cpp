@@ -4,15 +4,15 @@
 #include <framework/gdiobjects.h>
 #include <framework/menu.h>
 
+#include <win16.h>
+
 #include "resources_internal.h"
 #include <win16/shellapi.h>
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
 CWinApp* g_app = nullptr;
-
 
 const char kRecentSection[] = "Recent File List";
 }  // namespace
@@ -139,7 +139,7 @@ int CWinApp::ExitInstance() { return static_cast<int>(m_exitCode); }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
   HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : 0;
-  return fw::detail::OptionalMessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
+  return ::MessageBox(owner, prompt, m_pszAppName ? m_pszAppName : "", type);
 }
 
 BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
@@ -179,7 +179,7 @@ BOOL CWinApp::OnDDECommand(LPSTR command) {
 }
 
 void CWinApp::WinHelp(DWORD data, UINT command) {
-  fw::detail::OptionalWinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
+  ::WinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
 }
 
 BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
@@ -306,18 +306,17 @@ void CWinApp::OnFileMRU(UINT id) {
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
-  constexpr UINT kByCommand = 0x0000, kByPosition = 0x0400, kString = 0x0000;
   if (!ui->m_pMenu) return;
   if (m_strRecentFiles[0].IsEmpty()) {
     ui->Enable(FALSE);  // the item stays as a greyed place holder
     return;
   }
-  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) ui->m_pMenu->DeleteMenu(id, kByCommand);
+  for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) ui->m_pMenu->DeleteMenu(id, MF_BYCOMMAND);
   UINT at = ui->m_nIndex;
   for (int i = 0; i < FW_MRU_COUNT && !m_strRecentFiles[i].IsEmpty(); ++i) {
     CString text;
     text.Format("&%d %s", i + 1, static_cast<LPCSTR>(m_strRecentFiles[i]));
-    ui->m_pMenu->InsertMenu(at++, kByPosition | kString, ID_FILE_MRU_FILE1 + i, text);
+    ui->m_pMenu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FILE1 + i, text);
   }
   // The loop over the menu goes on after the inserted items.
   ui->m_nIndex = at - 1;
@@ -331,7 +330,7 @@ void CWinApp::OnAppExit() {
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
   CWinApp* app = AfxGetApp();
-  return app ? app->DoMessageBox(text, type, helpId) : fw::detail::OptionalMessageBox(HWND(0), text, "", type);
+  return app ? app->DoMessageBox(text, type, helpId) : ::MessageBox(HWND(0), text, "", type);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {

@@ -2,7 +2,7 @@
 #include <framework/dialog.h>
 #include <framework/gdiobjects.h>
 
-#include "user_api.h"
+#include <win16.h>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -49,7 +49,7 @@ int CDialog::DoModal() {
   t_dialog = this;
   HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : 0;
   if (!owner && AfxGetMainWnd()) owner = AfxGetMainWnd()->m_hWnd;
-  int result = fw::detail::OptionalDialogBoxParam(AfxGetResourceHandle(), m_lpDialogTemplate, owner,
+  int result = ::DialogBoxParam(AfxGetResourceHandle(), m_lpDialogTemplate, owner,
                                                   &FrameworkDlgProc, LPARAM(0));
   t_dialog = outer;
   if (m_hWnd) Detach();
@@ -67,7 +67,7 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
   m_pParentWnd = parent;
   CDialog* outer = t_dialog;
   t_dialog = this;
-  HWND h = fw::detail::OptionalCreateDialogParam(AfxGetResourceHandle(), templateName,
+  HWND h = ::CreateDialogParam(AfxGetResourceHandle(), templateName,
                                                  parent ? parent->m_hWnd : HWND(0),
                                                  &FrameworkDlgProc, LPARAM(0));
   t_dialog = outer;
@@ -75,7 +75,7 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
   return h != 0;
 }
 
-void CDialog::EndDialog(int result) { fw::detail::OptionalEndDialog(m_hWnd, result); }
+void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
 
 HBRUSH CDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   enum { kMsgBox = 0, kButton = 3, kDialog = 4, kStatic = 6 };
@@ -91,7 +91,7 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (m_bModal || !m_hWnd) return FALSE;  // a modal dialog's loop does this itself
   if (msg->message < 0x0100 || msg->message > 0x0108) return FALSE;  // keys only
   if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
-  return fw::detail::OptionalIsDialogMessage(m_hWnd, msg);
+  return ::IsDialogMessage(m_hWnd, msg);
 }
 
 BOOL CDialog::OnInitDialog() { return TRUE; }

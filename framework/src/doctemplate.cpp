@@ -1,8 +1,9 @@
 #include <framework/app.h>
 #include <framework/document.h>
 
+#include <win16.h>
+
 #include "resources_internal.h"
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)

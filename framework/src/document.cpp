@@ -3,7 +3,8 @@
 #include <framework/document.h>
 #include <framework/file.h>
 
-#include "user_api.h"
+#include <win16.h>
+
 #include <win16/drives.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -40,7 +41,8 @@ void CDocument::SetPathName(LPCSTR path, BOOL addToRecent) {
 }
 
 void CDocument::AddView(CView* view) {
-  m_viewList.AddTail(view);
+  // A view that makes its window twice announces itself twice.
+  if (!m_viewList.Find(view)) m_viewList.AddTail(view);
   view->m_pDocument = this;
 }
 

@@ -2,8 +2,9 @@
 #include <framework/document.h>
 #include <framework/menu.h>
 
+#include <win16.h>
+
 #include "resources_internal.h"
-#include "user_api.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -56,7 +57,9 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
   return 0;
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() {
+  if (!m_bInCreateView) delete this;
+}
 
 // ---- CFrameWnd ---------------------------------------------------------------------
 
@@ -66,19 +69,19 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_INITMENUPOPUP()
   ON_WM_DROPFILES()
-  ON_MESSAGE(0x03E0, OnDDEInitiate)
-  ON_MESSAGE(0x03E8, OnDDEExecute)
-  ON_MESSAGE(0x03E1, OnDDETerminate)
+  ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
+  ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+  ON_MESSAGE(WM_DDE_TERMINATE, OnDDETerminate)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
                        CWnd* parent, LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
   m_strTitle = windowName;
   if (!className) className = AfxRegisterWndClass(0, 0, 0, 0);
-  HMENU menu = menuName ? fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
+  HMENU menu = menuName ? ::LoadMenu(AfxGetResourceHandle(), menuName) : HMENU(0);
   if (!CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top, parent ? parent->m_hWnd : 0, menu, context)) {
-    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   return TRUE;
@@ -93,10 +96,10 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   int cut = full.Find('\n');
   CString windowTitle = cut >= 0 ? full.Left(cut) : full;
   LPCSTR cls = GetIconWndClass(style, resourceId);
-  HMENU menu = fw::detail::OptionalLoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
+  HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId));
   if (!CreateEx(0, cls, windowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                 CW_USEDEFAULT, parent ? parent->m_hWnd : 0, menu, context)) {
-    if (menu) fw::detail::OptionalDestroyMenu(menu);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   m_strTitle = windowTitle;
@@ -113,7 +116,7 @@ LPCSTR CFrameWnd::GetIconWndClass(DWORD, UINT resourceId) {
 
 BOOL CFrameWnd::LoadAccelTable(LPCSTR name) {
   if (m_hAccelTable) return FALSE;
-  m_hAccelTable = fw::detail::OptionalLoadAccelerators(AfxGetResourceHandle(), name);
+  m_hAccelTable = ::LoadAccelerators(AfxGetResourceHandle(), name);
   return m_hAccelTable != 0;
 }
 
@@ -132,10 +135,15 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
   auto* view = static_cast<CWnd*>(made);
   RECT client{0, 0, 0, 0};
   GetClientRect(&client);
-  if (!view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD, client, this, id, context)) {
-    delete view;  // never got a window, so PostNcDestroy will not run
+  auto* asView = view->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(view) : nullptr;
+  if (asView) asView->m_bInCreateView = TRUE;
+  BOOL ok = view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD, client, this, id, context);
+  if (!ok) {
+    if (view->m_hWnd) view->DestroyWindow();
+    delete view;  // no window to take it along
     return nullptr;
   }
+  if (asView) asView->m_bInCreateView = FALSE;
   if (view->IsKindOf(RUNTIME_CLASS(CView))) SetActiveView(static_cast<CView*>(view), FALSE);
   return view;
 }
@@ -195,7 +203,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra) {
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   // Keys of the frame's accelerator table become its commands.
   if (msg->message >= 0x0100 && msg->message <= 0x0108 && m_hAccelTable)
-    return fw::detail::OptionalTranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
+    return ::TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
   return FALSE;
 }
 
@@ -223,23 +231,20 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
 
 namespace {
 
-constexpr UINT kMfByPosition = 0x0400, kMfGrayed = 0x0001, kMfChecked = 0x0008,
-               kMfString = 0x0000;
-
 // What an update handler asks of a menu item, done on the item itself.
 class CMenuItemCmdUI : public CCmdUI {
  public:
   void Enable(BOOL on) override {
     CCmdUI::Enable(on);
-    m_pMenu->EnableMenuItem(m_nIndex, kMfByPosition | (on ? 0 : kMfGrayed));
+    m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? 0 : MF_GRAYED));
   }
   void SetCheck(int check) override {
-    m_pMenu->CheckMenuItem(m_nIndex, kMfByPosition | (check ? kMfChecked : 0));
+    m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : 0));
   }
   void SetText(LPCSTR text) override {
     // The item keeps its id and its enabled and checked state.
-    UINT state = m_pMenu->GetMenuState(m_nIndex, kMfByPosition) & (kMfGrayed | 0x0002 | kMfChecked);
-    m_pMenu->ModifyMenu(m_nIndex, kMfByPosition | kMfString | state, m_nID, text);
+    UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, text);
   }
 };
 
@@ -265,16 +270,14 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 void CFrameWnd::OnDropFiles(HANDLE drop) {
   // The first file dropped opens as the document.
   char path[260] = {};
-  UINT n = fw::detail::OptionalDragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
-  fw::detail::OptionalDragFinish(drop);
+  UINT n = ::DragQueryFile(drop, 0, path, static_cast<UINT>(sizeof path));
+  ::DragFinish(drop);
   SetActiveWindow();
   CWinApp* app = AfxGetApp();
   if (n && app) app->OpenDocumentFile(path);
 }
 
 namespace {
-constexpr UINT kDdeAck = 0x03E4, kDdeTerminate = 0x03E1;
-constexpr WORD kDdeAcknowledged = 0x8000;
 
 // The DDE service of the application: its program's name.
 CString ServiceName(const CWinApp* app) {
@@ -302,7 +305,7 @@ LRESULT CFrameWnd::OnDDEInitiate(WPARAM client, LPARAM atoms) {
   if (appAtom && AtomName(appAtom).CompareNoCase(service) != 0) return 0;
   if (topicAtom && AtomName(topicAtom).CompareNoCase("system") != 0) return 0;
   // The reply carries new atoms, which the client deletes.
-  ::SendMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
+  ::SendMessage(static_cast<HWND>(client), WM_DDE_ACK, m_hWnd,
                 MAKELONG(::GlobalAddAtom(service), ::GlobalAddAtom("system")));
   return 0;
 }
@@ -321,13 +324,13 @@ LRESULT CFrameWnd::OnDDEExecute(WPARAM client, LPARAM commands) {
   CWinApp* app = AfxGetApp();
   BOOL done = app && app->OnDDECommand(text.GetBuffer(text.GetLength()));
   text.ReleaseBuffer();
-  ::PostMessage(static_cast<HWND>(client), kDdeAck, m_hWnd,
-                MAKELONG(done ? kDdeAcknowledged : 0, block));
+  ::PostMessage(static_cast<HWND>(client), WM_DDE_ACK, m_hWnd,
+                MAKELONG(done ? DDE_FACK : 0, block));
   return 0;
 }
 
 LRESULT CFrameWnd::OnDDETerminate(WPARAM client, LPARAM) {
-  ::PostMessage(static_cast<HWND>(client), kDdeTerminate, m_hWnd, 0);
+  ::PostMessage(static_cast<HWND>(client), WM_DDE_TERMINATE, m_hWnd, 0);
   return 0;
 }
 

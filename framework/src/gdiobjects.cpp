@@ -7,7 +7,7 @@
 #include <framework/resources.h>
 #include <framework/window.h>
 
-#include "user_api.h"
+#include <win16.h>
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNCREATE(CPen, CGdiObject)
@@ -31,7 +31,6 @@ std::map<HDC, CDC*>& TempDcs() {
 }
 
 BOOL Take(CGdiObject* o, HGDIOBJ h) { return o->Attach(h); }
-
 
 }  // namespace
 
@@ -124,7 +123,7 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
 
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCE(id)); }
 BOOL CBitmap::LoadBitmap(LPCSTR name) {
-  return Take(this, fw::detail::OptionalLoadBitmap(AfxGetResourceHandle(), name));
+  return Take(this, ::LoadBitmap(AfxGetResourceHandle(), name));
 }
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   return Take(this, ::CreateBitmap(width, height, planes, bitsPerPixel, bits));

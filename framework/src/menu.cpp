@@ -4,7 +4,7 @@
 #include <framework/resources.h>
 #include <framework/window.h>
 
-#include "user_api.h"
+#include <win16.h>
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
@@ -48,36 +48,36 @@ HMENU CMenu::Detach() {
   return h;
 }
 
-BOOL CMenu::CreateMenu() { return Attach(OptionalCreateMenu()); }
-BOOL CMenu::CreatePopupMenu() { return Attach(OptionalCreatePopupMenu()); }
+BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
+BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 BOOL CMenu::LoadMenu(UINT id) { return LoadMenu(MAKEINTRESOURCE(id)); }
-BOOL CMenu::LoadMenu(LPCSTR name) { return Attach(OptionalLoadMenu(AfxGetResourceHandle(), name)); }
+BOOL CMenu::LoadMenu(LPCSTR name) { return Attach(::LoadMenu(AfxGetResourceHandle(), name)); }
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;
-  return OptionalDestroyMenu(Detach());
+  return ::DestroyMenu(Detach());
 }
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, LPCSTR text) {
-  return OptionalAppendMenu(m_hMenu, flags, id, text);
+  return ::AppendMenu(m_hMenu, flags, id, text);
 }
 BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT id, LPCSTR text) {
-  return OptionalInsertMenu(m_hMenu, position, flags, id, text);
+  return ::InsertMenu(m_hMenu, position, flags, id, text);
 }
 BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT id, LPCSTR text) {
-  return OptionalModifyMenu(m_hMenu, position, flags, id, text);
+  return ::ModifyMenu(m_hMenu, position, flags, id, text);
 }
-BOOL CMenu::RemoveMenu(UINT position, UINT flags) { return OptionalRemoveMenu(m_hMenu, position, flags); }
-BOOL CMenu::DeleteMenu(UINT position, UINT flags) { return OptionalDeleteMenu(m_hMenu, position, flags); }
+BOOL CMenu::RemoveMenu(UINT position, UINT flags) { return ::RemoveMenu(m_hMenu, position, flags); }
+BOOL CMenu::DeleteMenu(UINT position, UINT flags) { return ::DeleteMenu(m_hMenu, position, flags); }
 UINT CMenu::EnableMenuItem(UINT id, UINT flags) {
-  return static_cast<UINT>(OptionalEnableMenuItem(m_hMenu, id, flags));
+  return static_cast<UINT>(::EnableMenuItem(m_hMenu, id, flags));
 }
 UINT CMenu::CheckMenuItem(UINT id, UINT flags) {
-  return static_cast<UINT>(OptionalCheckMenuItem(m_hMenu, id, flags));
+  return static_cast<UINT>(::CheckMenuItem(m_hMenu, id, flags));
 }
-UINT CMenu::GetMenuItemCount() const { return static_cast<UINT>(OptionalGetMenuItemCount(m_hMenu)); }
-UINT CMenu::GetMenuItemID(int position) const { return OptionalGetMenuItemID(m_hMenu, position); }
+UINT CMenu::GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
+UINT CMenu::GetMenuItemID(int position) const { return ::GetMenuItemID(m_hMenu, position); }
 int CMenu::GetMenuString(UINT id, LPSTR text, int size, UINT flags) const {
-  return OptionalGetMenuString(m_hMenu, id, text, size, flags);
+  return ::GetMenuString(m_hMenu, id, text, size, flags);
 }
 int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const {
   char buf[256] = {};
@@ -85,20 +85,20 @@ int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const {
   text = buf;
   return n;
 }
-UINT CMenu::GetMenuState(UINT id, UINT flags) const { return OptionalGetMenuState(m_hMenu, id, flags); }
-CMenu* CMenu::GetSubMenu(int position) const { return FromHandle(OptionalGetSubMenu(m_hMenu, position)); }
+UINT CMenu::GetMenuState(UINT id, UINT flags) const { return ::GetMenuState(m_hMenu, id, flags); }
+CMenu* CMenu::GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect) {
-  return OptionalTrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : HWND(0), rect);
+  return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : HWND(0), rect);
 }
 
 // The window's menus.
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : HMENU(0)); }
 CMenu* CWnd::GetSystemMenu(BOOL revert) const {
-  return CMenu::FromHandle(OptionalGetSystemMenu(m_hWnd, revert));
+  return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert));
 }
-void CWnd::DrawMenuBar() { OptionalDrawMenuBar(m_hWnd); }
-void CWnd::DragAcceptFiles(BOOL accept) { OptionalDragAcceptFiles(m_hWnd, accept); }
+void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }
 
 namespace fw::detail {
 CMenu* Menu(HMENU menu) { return CMenu::FromHandle(menu); }

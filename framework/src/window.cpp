@@ -8,7 +8,7 @@
 #include <win16/task.h>
 #include <framework/window.h>
 
-#include "user_api.h"
+#include <win16.h>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -313,7 +313,7 @@ CFrameWnd* CWnd::GetParentFrame() const {
 }
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
   if (!caption) caption = AfxGetApp() ? AfxGetApp()->m_pszAppName : "";
-  return fw::detail::OptionalMessageBox(m_hWnd, text, caption, type);
+  return ::MessageBox(m_hWnd, text, caption, type);
 }
 void CWnd::WinHelp(DWORD data, UINT command) {
   if (CWinApp* app = AfxGetApp()) app->WinHelp(data, command);

@@ -38,6 +38,11 @@ int NearestStatic(BYTE r, BYTE g, BYTE b) {
   return k < 10 ? k : 236 + k;
 }
 
+PaletteHooks& Hooks() {
+  static PaletteHooks h;
+  return h;
+}
+
 uint32_t RgbValue(BYTE r, BYTE g, BYTE b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b; }
 
 }  // namespace
@@ -113,6 +118,8 @@ COLORREF RgbOfPhysical(PixelFormat f, uint32_t v) {
 
 void ResetPalettes() { P() = PaletteState{}; }
 
+void SetPaletteHooks(const PaletteHooks& hooks) { Hooks() = hooks; }
+
 // ---- Exported implementations ----------------------------------------------
 
 HPALETTE CreatePaletteImpl(const LOGPALETTE* lp) {
@@ -131,6 +138,10 @@ HPALETTE SelectPaletteImpl(HDC hdc, HPALETTE h, BOOL background) {
   if (dc->kind == DcKind::Metafile) return MetaSelectObject(hdc, h);
   HPALETTE old = dc->s.palette ? dc->s.palette : Stock(DEFAULT_PALETTE);
   dc->s.palette = h;
+  // An inactive window's palette stays in the background, so that windows
+  // answering each other's palette changes do not take the colours in turn.
+  if (!background && Hooks().mayTakeForeground && !Hooks().mayTakeForeground(hdc))
+    background = TRUE;
   if (!background) P().foreground = h;
   return old;
 }
@@ -172,6 +183,11 @@ UINT RealizePaletteImpl(HDC hdc) {
             phys = i;
       }
       if (phys < 0 && ps.use == SYSPAL_STATIC) {
+        // Realised again, an entry keeps the slot it already holds; else a
+        // palette realised over and over would move and change the system
+        // palette each time.
+        int mine = pal->physical[k];
+        if (pal->realized && !IsStaticIndex(mine) && ps.owner[size_t(mine)] == h) phys = mine;
         for (int i = 10; i < 246 && phys < 0; ++i)
           if (!ps.owner[size_t(i)]) phys = i;
         if (phys >= 0) {
@@ -199,8 +215,10 @@ UINT RealizePaletteImpl(HDC hdc) {
     pal->physical[k] = BYTE(phys);
   }
   pal->realized = true;
-  if (hi >= lo)
+  if (hi >= lo) {
     ::DisplaySetPalette(WORD(lo), WORD(hi - lo + 1), &sys[size_t(lo)]);
+    if (Hooks().systemPaletteChanged) Hooks().systemPaletteChanged(hdc);
+  }
   return changed;
 }
 

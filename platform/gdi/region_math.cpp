@@ -168,8 +168,21 @@ void SortSpans(std::vector<Span>& spans) {
   std::vector<Span> out(spans.size());
   std::vector<uint32_t> at(start.begin(), start.end() - 1);
   for (const Span& s : spans) out[at[size_t(s.y - lo)]++] = s;
-  for (size_t r = 0; r < rows; ++r)
-    if (start[r + 1] - start[r] > 1) std::sort(out.begin() + start[r], out.begin() + start[r + 1], byX);
+  for (size_t r = 0; r < rows; ++r) {
+    Span* first = out.data() + start[r];
+    Span* last = out.data() + start[r + 1];
+    if (last - first > 16) {
+      std::sort(first, last, byX);
+      continue;
+    }
+    // Rows of a shape hold a few spans, often in order already.
+    for (Span* i = first + 1; i < last; ++i) {
+      Span v = *i;
+      Span* j = i;
+      for (; j > first && v.x0 < (j - 1)->x0; --j) *j = *(j - 1);
+      *j = v;
+    }
+  }
   spans = std::move(out);
 }
 

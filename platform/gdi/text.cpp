@@ -1,4 +1,5 @@
 // Text output and text metrics.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -36,10 +37,13 @@ std::vector<int32_t> Advances(DcObj& dc, RealFont& f, const BYTE* s, int n, cons
   return adv;
 }
 
-void AddGlyph(std::vector<Span>& out, const GlyphBits& g, int32_t penX, int32_t baseY) {
+// Rows outside [top, bottom) are left out: like Windows, a glyph that
+// reaches above the font's ascent or below its descent is cut at the cell.
+void AddGlyph(std::vector<Span>& out, const GlyphBits& g, int32_t penX, int32_t baseY, int32_t top, int32_t bottom) {
   for (int32_t r = 0; r < g.rows; ++r) {
     const BYTE* row = g.bits.data() + size_t(r) * size_t(g.pitch);
     int32_t y = baseY - g.top + r;
+    if (y < top || y >= bottom) continue;
     int32_t run = -1;
     for (int32_t c = 0; c <= g.width; ++c) {
       bool on = c < g.width && ((row[c / 8] >> (7 - c % 8)) & 1);
@@ -113,10 +117,12 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text
   }
   std::vector<Span> spans;
   int32_t pen = ox;
+  // Rotated glyphs are not cut: their cell is no row range.
+  int32_t cellTop = esc ? INT32_MIN : at(0, oy).y, cellBottom = esc ? INT32_MAX : at(0, oy).y + tm.tmHeight;
   for (int i = 0; i < n; ++i) {
     const GlyphBits& g = f.Glyph(s[i], esc);
     IPoint o = at(pen, oy + tm.tmAscent);
-    AddGlyph(spans, g, o.x, o.y);
+    AddGlyph(spans, g, o.x, o.y, cellTop, cellBottom);
     pen += adv[size_t(i)];
   }
   auto rule = [&](int32_t v, int32_t thick) {

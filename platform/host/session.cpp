@@ -130,8 +130,14 @@ HINSTANCE Session::Start(const std::string& commandLine, int show) {
 }
 
 void Session::RunUntilIdle() {
+  // A task polling with PeekMessage never waits, as on Windows; when only
+  // polling goes on for a few turns the session counts as settled, and a
+  // bound stops tasks that keep posting to each other. On the virtual
+  // clock, the time a polling task waits for passes by Advance.
+  constexpr int kQuietRounds = 3;
+  constexpr int kMaxRounds = 1000;
   for (;;) {
-    kernel::RunUntilIdle();
+    kernel::RunUntilIdleBounded(kQuietRounds, kMaxRounds);
     if (user::QueueHasSends()) {
       user::ReceivePendingSends();
       continue;

@@ -6,6 +6,7 @@
 // pending, or yielded), so a session runs the same way every time. The host
 // task gets the baton whenever nobody else is ready.
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,7 @@ struct Scheduler {
   std::function<void()> idle;
   std::deque<std::function<void()>> injected;
   std::vector<std::thread> done;  // threads of finished tasks, joined later
+  uint64_t activity = 0;  // events posted, tasks started and ended
 };
 
 Scheduler& S() {
@@ -138,6 +140,7 @@ void TaskMain(Task* t) {
   std::unique_lock lock(s.mutex);
   t->exitCode = code;
   t->finished = true;
+  ++s.activity;
   Task* next = NextReady(s, t, true);
   s.current = next ? next : Host(s);
   s.cv.notify_all();
@@ -190,6 +193,7 @@ HTASK StartTask(const char* moduleName, HINSTANCE instance, std::function<int()>
   t->instance = instance;
   t->body = std::move(body);
   s.tasks.push_back(std::move(task));
+  ++s.activity;
   t->thread = std::thread(TaskMain, t);
   // The new task runs until it first waits or yields, as WinExec did.
   me->yielded = true;
@@ -210,18 +214,31 @@ HTASK HostTask() {
   return Host(s)->handle;
 }
 
-void RunUntilIdle() {
+void RunUntilIdle() { RunUntilIdleBounded(INT_MAX, INT_MAX); }
+
+bool RunUntilIdleBounded(int quietRounds, int maxRounds) {
   Scheduler& s = S();
   std::unique_lock lock(s.mutex);
   Task* me = Me(s);
   RunInjected(s, lock);
+  int rounds = 0, quiet = 0;
+  uint64_t seen = s.activity;
   while (Task* next = NextReady(s, me, me != Host(s))) {
     if (next == me) break;
+    if (quiet >= quietRounds || rounds >= maxRounds) return false;
     me->yielded = true;
     SwitchTo(s, lock, me, next);
     me->yielded = false;
     RunInjected(s, lock);
+    ++rounds;
+    if (s.activity == seen) {
+      ++quiet;
+    } else {
+      quiet = 0;
+      seen = s.activity;
+    }
   }
+  return true;
 }
 
 void EndAllTasks() {
@@ -393,7 +410,10 @@ void PostEvent(HTASK task) {
   Scheduler& s = S();
   std::lock_guard lock(s.mutex);
   Task* t = task ? Find(s, task) : Me(s);
-  if (t && !t->finished) ++t->events;
+  if (t && !t->finished) {
+    ++t->events;
+    ++s.activity;
+  }
 }
 
 BOOL WaitEvent(HTASK task) {

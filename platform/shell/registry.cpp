@@ -302,6 +302,10 @@ const ExportDef kExports[] = {
     Export(5, "REGSETVALUE", &::RegSetValue),
     Export(6, "REGQUERYVALUE", &::RegQueryValue),
     Export(7, "REGENUMKEY", &::RegEnumKey),
+    Export(9, "DRAGACCEPTFILES", &::DragAcceptFiles),
+    Export(11, "DRAGQUERYFILE", &::DragQueryFile),
+    Export(12, "DRAGFINISH", &::DragFinish),
+    Export(13, "DRAGQUERYPOINT", &::DragQueryPoint),
 };
 
 const ResourceTable kNoResources{nullptr, 0};

@@ -1,5 +1,8 @@
 // BUTTON: push buttons, check boxes, radio buttons, group boxes and
 // owner-drawn buttons.
+#include <algorithm>
+#include <vector>
+
 #include "dialogs_internal.h"
 
 namespace win16::user {
@@ -67,9 +70,13 @@ void UncheckGroupOthers(HWND hwnd) {
   HWND dlg = GetParent(hwnd);
   if (!dlg) return;
   HWND h = hwnd;
+  std::vector<HWND> seen;
   for (;;) {
     h = GetNextDlgGroupItem(dlg, h, FALSE);
-    if (!h || h == hwnd) break;
+    // The walk skips disabled items, so from a disabled button it never
+    // comes back to it: stop where it starts repeating.
+    if (!h || h == hwnd || std::find(seen.begin(), seen.end(), h) != seen.end()) break;
+    seen.push_back(h);
     Wnd* o = W(h);
     if (o && o->cls->proc == WNDPROC(&ButtonProc) && Kind(o) == BS_AUTORADIOBUTTON)
       SendMessage(h, BM_SETCHECK, 0, 0);

@@ -329,7 +329,28 @@ HWND WindowFromDC(HDC hdc) {
 BOOL LockWindowUpdate(HWND) { return TRUE; }
 
 void win16::user::SystemPaletteChanged(HDC hdc) {
-  Wnd* w = W(WindowFromDC(hdc));
-  Wnd* top = w ? TopLevelOf(w) : nullptr;
-  SendMessage(HWND_BROADCAST, WM_PALETTECHANGED, top && !IsDesktop(top) ? top->handle : 0, 0);
+  // Only a window's realisation is news; the others learn which one it was.
+  HWND hwnd = WindowFromDC(hdc);
+  if (W(hwnd)) SendMessage(HWND_BROADCAST, WM_PALETTECHANGED, hwnd, 0);
 }
+
+namespace {
+
+// The active window and its children realise in the foreground; DCs of no
+// window choose for themselves.
+bool MayTakeForeground(HDC hdc) {
+  HWND hwnd = WindowFromDC(hdc);
+  if (!W(hwnd)) return true;
+  HWND active = S().active;
+  return active && (hwnd == active || IsChild(active, hwnd));
+}
+
+[[maybe_unused]] const bool kPaletteHooks = [] {
+  win16::gdi::PaletteHooks hooks;
+  hooks.mayTakeForeground = &MayTakeForeground;
+  hooks.systemPaletteChanged = &win16::user::SystemPaletteChanged;
+  win16::gdi::SetPaletteHooks(hooks);
+  return true;
+}();
+
+}  // namespace

@@ -189,7 +189,8 @@ void ClearDialogAnswers() { Answers().clear(); }
 
 void ClickDlgItem(HWND dialog, int id) {
   HWND c = GetDlgItem(dialog, id);
-  if (!c) return;
+  // The mouse does not reach a disabled control.
+  if (!c || !IsWindowEnabled(c)) return;
   RECT r;
   GetClientRect(c, &r);
   LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);

@@ -155,6 +155,7 @@ const ExportDef kExports[] = {
     Export(167, "SHOWCARET", &::ShowCaret),
     Export(168, "SETCARETBLINKTIME", &::SetCaretBlinkTime),
     Export(169, "GETCARETBLINKTIME", &::GetCaretBlinkTime),
+    Export(171, "WINHELP", &::WinHelp),
     Export(173, "LOADCURSOR", &::LoadCursor),
     Export(174, "LOADICON", &::LoadIcon),
     Export(175, "LOADBITMAP", &::LoadBitmap),

@@ -14,8 +14,8 @@ void SendToTaskWindows(HTASK task, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // Order: the old window hears WM_NCACTIVATE and WM_ACTIVATE, both tasks
 // WM_ACTIVATEAPP when the task changes, then the new window comes to the
-// top and hears WM_NCACTIVATE and WM_ACTIVATE; its DefWindowProc takes the
-// focus.
+// top and hears WM_QUERYNEWPALETTE, WM_NCACTIVATE and WM_ACTIVATE; its
+// DefWindowProc takes the focus.
 void Activate(Wnd* w, int how) {
   State& s = S();
   HWND newH = w ? w->handle : 0;
@@ -43,6 +43,9 @@ void Activate(Wnd* w, int how) {
   if (Wnd* owner = W(w->owner)) owner->lastActivePopup = newH;
   if (Wnd* p = W(w->parent); p && !p->children.empty() && p->children.front() != newH)
     SetWindowPos(newH, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!(w = W(newH)) || s.active != newH) return;
+  // Active now, it may realise its palette in the foreground.
+  Send(newH, WM_QUERYNEWPALETTE, 0, 0);
   if (!(w = W(newH)) || s.active != newH) return;
   Send(newH, WM_NCACTIVATE, TRUE, 0);
   if (W(newH)) Send(newH, WM_ACTIVATE, static_cast<WPARAM>(how), MAKELPARAM(oldH, IsIconic(newH) ? 1 : 0));

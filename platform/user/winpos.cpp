@@ -158,7 +158,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if ((flags & SWP_HIDEWINDOW) && w->bitsSaved) {
     w->bitsSaved = false;
-    restored = DisplaySaveScreenBitmap(nullptr, SSB_RESTORE) != 0;
+    // The driver is told which area goes back, as it was told when saving.
+    restored = DisplaySaveScreenBitmap(&w->rect, SSB_RESTORE) != 0;
   }
   if ((flags & SWP_SHOWWINDOW) && IsTopLevel(w) && (w->cls->style & CS_SAVEBITS) && nowVisible)
     w->bitsSaved = DisplaySaveScreenBitmap(&w->rect, SSB_SAVE) != 0;

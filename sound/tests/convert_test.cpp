@@ -34,6 +34,20 @@ DWORD Widen(DWORD, LPVOID source, LPDWORD sourceLength, LPVOID destination, LPDW
   return 0;
 }
 
+// Type 1 that works a call behind: it gives the bytes of the previous
+// call and keeps the new ones until asked with an empty source.
+std::string held;
+int emptyCalls = 0;
+DWORD Behind(DWORD, LPVOID source, LPDWORD sourceLength, LPVOID destination, LPDWORD destinationLength) {
+  if (*sourceLength == 0) ++emptyCalls;
+  DWORD n = std::min<DWORD>(static_cast<DWORD>(held.size()), *destinationLength);
+  std::memcpy(destination, held.data(), n);
+  held.erase(0, n);
+  held.append(static_cast<const char*>(source), *sourceLength);
+  *destinationLength = n;
+  return 0;
+}
+
 // Type 2 that writes nothing at all.
 DWORD Silent2(DWORD, LPVOID, LPVOID) { return 0; }
 
@@ -57,7 +71,7 @@ class ConvertTest : public SoundTest {
   }
   std::string Play(const std::string& data, SoundFormat f, FARPROC converter, DWORD handle = 0) {
     session.WriteFile("C:\\C.SND", data);
-    EXPECT_EQ(PlaySndFile("C:\\C.SND", 0, 0, f, kPanel, converter, handle), 0);
+    EXPECT_EQ(PlaySndFile("C:\\C.SND", 0, 0, f, panel, converter, handle), 0);
     EXPECT_TRUE(RunUntilDone());
     return PlayedBytes(output);
   }
@@ -72,6 +86,27 @@ TEST_F(ConvertTest, TypeOneGoesThroughTheConverter) {
   win16::Proc<SoundConvertProc1> proc(&Expand4);
   EXPECT_EQ(Play(data, {11025, 8, 1, 1}, proc, 0xC0DE), expected);
   EXPECT_EQ(seenHandle, 0xC0DEu);
+}
+
+TEST_F(ConvertTest, WhatTheConverterHoldsAtTheEndStillPlays) {
+  Lib().bufferSize = 4096;  // pieces of 1024 bytes
+  std::string data(5000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 300);
+  held.clear();
+  emptyCalls = 0;
+  win16::Proc<SoundConvertProc1> proc(&Behind);
+  EXPECT_EQ(Play(data, {11025, 8, 1, 1}, proc), data);
+  EXPECT_TRUE(held.empty());
+  EXPECT_EQ(emptyCalls, 2);  // the last one gave nothing
+
+  // A stopped piece asks for no tail.
+  held.clear();
+  emptyCalls = 0;
+  session.WriteFile("C:\\C.SND", std::string(100000, 'z'));  // more than the queue holds
+  ASSERT_EQ(PlaySndFile("C:\\C.SND", 0, 0, {11025, 8, 1, 1}, panel, proc, 0), 0);
+  StopSndFile();
+  ASSERT_TRUE(RunUntilDone(100));
+  EXPECT_EQ(emptyCalls, 0);
 }
 
 TEST_F(ConvertTest, SixteenBitConverterOutputIsNarrowed) {

@@ -48,7 +48,7 @@ TEST_F(EngineTest, RecordedToneComesBackSampleForSample) {
   size_t blocks = win16::faults::LiveGlobalBlocks();
   Load();
   SoundFormat out{};
-  ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
   EXPECT_EQ(out.rate, 11025);
   EXPECT_EQ(out.bits, 8);
   EXPECT_EQ(out.channels, 1);
@@ -64,18 +64,18 @@ TEST_F(EngineTest, RecordedToneComesBackSampleForSample) {
   DWORD full = 13 * 4096;
   EXPECT_EQ(file.size(), full + FinalBytes(5000 - 4830));
   EXPECT_EQ(file, Tone(file.size()));
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Lib().active, nullptr);
   EXPECT_EQ(win16::faults::LiveGlobalBlocks(), blocks);
 }
 
 TEST_F(EngineTest, FinalBufferDropsTheLast150Milliseconds) {
   for (DWORD after : {100u, 1150u}) {
-    Lib() = Library{};
+    ResetLibrary();
     soundDone = 0;
     Load();
     SoundFormat out{};
-    ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+    ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
     Run(2980);  // the first 32768-byte buffer arrives at 2973 ms, seen at 2980
     Run(after);
     StopSndFile();
@@ -90,7 +90,7 @@ TEST_F(EngineTest, PausedRecordingLosesNothing) {
   WinIni("SndBufSize=4\r\n");
   Load();
   SoundFormat out{};
-  ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
   Run(1000);
   PauseSndFile();
   Run(0);
@@ -111,7 +111,7 @@ TEST_F(EngineTest, PausedRecordingLosesNothing) {
 TEST_F(EngineTest, StopWhilePausedEndsWithSoundDone) {
   Load();
   SoundFormat out{};
-  ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
   Run(500);
   PauseSndFile();
   Run(100);
@@ -125,7 +125,7 @@ TEST_F(EngineTest, PlaybackFromAnOffsetPlaysExactlyThoseBytes) {
   std::string data = Pattern(70000, 3);
   session.WriteFile("C:\\MOVIE.KGM", Pattern(1234, 9) + data + Pattern(555, 1));
   Load();
-  ASSERT_EQ(PlaySndFile("C:\\MOVIE.KGM", 1234, 70000, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\MOVIE.KGM", 1234, 70000, Pcm8(), panel, nullptr, 0), 0);
   Run(6000);
   EXPECT_EQ(soundDone, 0);
   ASSERT_TRUE(RunUntilDone());
@@ -137,14 +137,14 @@ TEST_F(EngineTest, PlaybackFromAnOffsetPlaysExactlyThoseBytes) {
   ASSERT_NE(close, handled.end());
   EXPECT_EQ(handled.back(), static_cast<UINT>(WM_SOUND_DONE));
   EXPECT_EQ(*(close - 1), static_cast<UINT>(MM_WOM_DONE));
-  EXPECT_TRUE(problems.empty());
+  EXPECT_TRUE(Problems().empty());
   EXPECT_EQ(Lib().active, nullptr);
 }
 
 TEST_F(EngineTest, LengthZeroPlaysToTheEndOfTheFile) {
   session.WriteFile("C:\\S.SND", Pattern(100, 0) + Pattern(5000, 5));
   Load();
-  ASSERT_EQ(PlaySndFile("C:\\S.SND", 100, 0, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 100, 0, Pcm8(), panel, nullptr, 0), 0);
   ASSERT_TRUE(RunUntilDone());
   EXPECT_EQ(PlayedBytes(outputFile), Pattern(5000, 5));
 }
@@ -158,7 +158,7 @@ TEST_F(EngineTest, SixteenBitDataPlayNarrowed) {
   session.WriteFile("C:\\W.SND", samples);
   Load();
   SoundFormat f = {11025, 16, 1, 0};
-  ASSERT_EQ(PlaySndFile("C:\\W.SND", 0, 0, f, kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\W.SND", 0, 0, f, panel, nullptr, 0), 0);
   ASSERT_TRUE(RunUntilDone());
   EXPECT_EQ(PlayedBytes(outputFile), std::string("\x00\x7F\x80\x80\xFF", 5));
 }
@@ -166,7 +166,7 @@ TEST_F(EngineTest, SixteenBitDataPlayNarrowed) {
 TEST_F(EngineTest, PauseAndContinuePlayback) {
   session.WriteFile("C:\\S.SND", Pattern(22050, 2));
   Load();
-  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
   Run(1000);
   PauseSndFile();
   Run(10000);
@@ -182,7 +182,7 @@ TEST_F(EngineTest, StopEndsPlaybackWithSoundDone) {
   session.WriteFile("C:\\S.SND", Pattern(110250, 2));
   size_t blocks = win16::faults::LiveGlobalBlocks();
   Load();
-  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
   Run(1000);
   StopSndFile();
   ASSERT_TRUE(RunUntilDone(100));
@@ -194,29 +194,53 @@ TEST_F(EngineTest, StopEndsPlaybackWithSoundDone) {
   EXPECT_EQ(win16::faults::LiveGlobalBlocks(), blocks);
 }
 
+// A box's modal loop dispatches the panel's messages: the buffers that
+// come back meanwhile find the library's state whole.
+TEST_F(EngineTest, FileCutShortDuringPlaybackPlaysEachByteOnce) {
+  std::string data = Pattern(200000, 4);
+  session.WriteFile("C:\\S.SND", data);
+  Load();
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
+  session.WriteFile("C:\\S.SND", data.substr(0, 110000));  // three buffers were read
+  win16::clock::Advance(6000);  // two buffers come back at once
+  ASSERT_TRUE(RunUntilDone());
+  std::string played = PlayedBytes(outputFile);
+  EXPECT_EQ(played.size(), 110000u);
+  EXPECT_TRUE(played == data.substr(0, 110000));
+  // Each short read says so; the log holds a nested box before the one
+  // that was up while it came.
+  std::vector<std::string> problems = Problems();
+  std::sort(problems.begin(), problems.end());
+  ASSERT_GE(problems.size(), 2u);
+  EXPECT_EQ(problems.front(), "Buffer size problem");
+  EXPECT_EQ(problems.back(), "Problem compressing/reading sound");
+  EXPECT_EQ(std::count(problems.begin(), problems.end(), problems.front()) * 2, static_cast<long>(problems.size()));
+  EXPECT_EQ(Lib().active, nullptr);
+}
+
 TEST_F(EngineTest, StartErrors) {
   session.WriteFile("C:\\S.SND", Pattern(1000, 0));
   Load();
-  EXPECT_EQ(PlaySndFile("", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_NOPATH);
-  EXPECT_EQ(PlaySndFile("C:\\NONE.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_OPEN);
-  EXPECT_EQ(PlaySndFile("C:\\S.SND", 1001, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_OFFSET);
-  EXPECT_EQ(PlaySndFile("C:\\S.SND", 500, 501, Pcm8(), kPanel, nullptr, 0), SNDERR_LENGTH);
+  EXPECT_EQ(PlaySndFile("", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_NOPATH);
+  EXPECT_EQ(PlaySndFile("C:\\NONE.SND", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_OPEN);
+  EXPECT_EQ(PlaySndFile("C:\\S.SND", 1001, 0, Pcm8(), panel, nullptr, 0), SNDERR_OFFSET);
+  EXPECT_EQ(PlaySndFile("C:\\S.SND", 500, 501, Pcm8(), panel, nullptr, 0), SNDERR_LENGTH);
   std::string longPath = "C:\\" + std::string(120, 'A') + "\\B.SND";
-  EXPECT_EQ(PlaySndFile(longPath.c_str(), 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_OPEN);
-  EXPECT_TRUE(errors.empty());  // playback shows none of its errors
+  EXPECT_EQ(PlaySndFile(longPath.c_str(), 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_OPEN);
+  EXPECT_TRUE(Errors().empty());  // playback shows none of its errors
   EXPECT_EQ(Lib().active, nullptr);
 
-  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
   SoundFormat out{};
-  EXPECT_EQ(RecordSndFile(kRecording, &out, kPanel), SNDERR_BUSY);
+  EXPECT_EQ(RecordSndFile(kRecording, &out, panel), SNDERR_BUSY);
   EXPECT_EQ(out.rate, 11025);  // filled all the same
-  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_BUSY);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_BUSY);
+  EXPECT_TRUE(Errors().empty());
   ASSERT_TRUE(RunUntilDone());
 
-  EXPECT_EQ(RecordSndFile("C:\\NODIR\\R.SND", &out, kPanel), SNDERR_CREATE);
-  EXPECT_EQ(RecordSndFile(longPath.c_str(), &out, kPanel), SNDERR_CREATE);
-  EXPECT_EQ(errors, (std::vector<WORD>{SNDERR_CREATE, SNDERR_CREATE}));
+  EXPECT_EQ(RecordSndFile("C:\\NODIR\\R.SND", &out, panel), SNDERR_CREATE);
+  EXPECT_EQ(RecordSndFile(longPath.c_str(), &out, panel), SNDERR_CREATE);
+  EXPECT_EQ(Errors(), (std::vector<WORD>{SNDERR_CREATE, SNDERR_CREATE}));
 }
 
 TEST_F(EngineTest, MissingDevicesGiveTheirCodes) {
@@ -224,20 +248,20 @@ TEST_F(EngineTest, MissingDevicesGiveTheirCodes) {
   mm::SetBackend(mm::Backend::None);
   Load();
   SoundFormat out{};
-  EXPECT_EQ(RecordSndFile(kRecording, &out, kPanel), SNDERR_NOINPUT);
-  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_NOOUTPUT);
-  EXPECT_EQ(errors, std::vector<WORD>{SNDERR_NOINPUT});
+  EXPECT_EQ(RecordSndFile(kRecording, &out, panel), SNDERR_NOINPUT);
+  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_NOOUTPUT);
+  EXPECT_EQ(Errors(), std::vector<WORD>{SNDERR_NOINPUT});
 
-  errors.clear();
-  Lib() = Library{};
+  ClearBoxes();
+  ResetLibrary();
   mm::SetBackend(mm::Backend::File);
   mm::SetOutputCaps(WAVE_FORMAT_2M08, 1, 0);
   Load();
-  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_NODRIVER);
+  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_NODRIVER);
   mm::SetInputCaps(WAVE_FORMAT_2M08, 1);
   Lib().current = Pcm8();  // a format the input device does not take
-  EXPECT_EQ(RecordSndFile(kRecording, &out, kPanel), SNDERR_DEVICE);
-  EXPECT_EQ(errors, std::vector<WORD>{SNDERR_DEVICE});
+  EXPECT_EQ(RecordSndFile(kRecording, &out, panel), SNDERR_DEVICE);
+  EXPECT_EQ(Errors(), std::vector<WORD>{SNDERR_DEVICE});
   EXPECT_EQ(Lib().active, nullptr);
 }
 
@@ -246,12 +270,12 @@ TEST_F(EngineTest, HeaderThatCannotBePreparedClosesTheDevice) {
   size_t blocks = win16::faults::LiveGlobalBlocks();
   Load();
   mm::FailNthPrepareHeader(2);
-  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_NOGLOBALMEM);
+  EXPECT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_NOGLOBALMEM);
   Run(0);
   EXPECT_EQ(soundDone, 0);
   EXPECT_EQ(win16::faults::LiveGlobalBlocks(), blocks + 1);  // only the shared buffer
   // The device is free again.
-  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
   EXPECT_TRUE(RunUntilDone());
 }
 
@@ -259,10 +283,10 @@ TEST_F(EngineTest, RecordingThatCannotBeWrittenStopsWithTheError) {
   WinIni("SndBufSize=4\r\n");
   Load();
   SoundFormat out{};
-  ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
   win16::faults::SetWriteLimit(6000);  // the second buffer does not fit
   ASSERT_TRUE(RunUntilDone(5000));
-  EXPECT_EQ(errors, std::vector<WORD>{SNDERR_NOWRITEACCESS});
+  EXPECT_EQ(Errors(), std::vector<WORD>{SNDERR_NOWRITEACCESS});
   EXPECT_EQ(Lib().active, nullptr);
   win16::faults::SetWriteLimit(0);
   std::string file = session.ReadFile(kRecording);
@@ -274,7 +298,7 @@ TEST_F(EngineTest, StaleAndForeignMessagesAreIgnored) {
   EXPECT_EQ(ProcessFAVMessage(MM_WOM_DONE, 0, 0), 0);
   EXPECT_EQ(ProcessFAVMessage(0x000F /* WM_PAINT */, 0, 0), 1);
   session.WriteFile("C:\\S.SND", Pattern(5000, 0));
-  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), 0);
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
   WAVEHDR foreign{};
   foreign.dwFlags = WHDR_DONE;
   EXPECT_EQ(ProcessFAVMessage(MM_WOM_DONE, Lib().active->device, reinterpret_cast<LPARAM>(&foreign)), 0);
@@ -288,14 +312,14 @@ TEST_F(EngineTest, UnloadDuringARecordingFinishesItAndFreesTheDevice) {
   size_t blocks = win16::faults::LiveGlobalBlocks();
   Load();
   SoundFormat out{};
-  ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
   Run(1000);  // two full buffers, the last seen at 750 ms
   UnloadSndToolkit();
   EXPECT_EQ(session.ReadFile(kRecording), Tone(2 * 4096 + FinalBytes(250)));
   EXPECT_EQ(win16::faults::LiveGlobalBlocks(), blocks);
   Run(0);  // the device's last messages reach an unloaded library
   Load();
-  EXPECT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+  EXPECT_EQ(RecordSndFile(kRecording, &out, panel), 0);
   StopSndFile();
   EXPECT_TRUE(RunUntilDone(100));
 }
@@ -304,12 +328,12 @@ TEST_F(EngineTest, BufferCountFollowsTheLockoutTime) {
   const std::pair<const char*, WORD> cases[] = {
       {"", 3}, {"SoundLockoutTime=3\r\n", 4}, {"SoundLockoutTime=2\r\n", 1}, {"SndBufSize=1\r\n", 107}};
   for (auto [ini, count] : cases) {
-    Lib() = Library{};
+    ResetLibrary();
     WinIni(ini);
-    LibMain(1, 1, 0, nullptr);
+    LibMain(dll, 1, 0, nullptr);
     Load();
     SoundFormat out{};
-    ASSERT_EQ(RecordSndFile(kRecording, &out, kPanel), 0);
+    ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
     EXPECT_EQ(Lib().bufferCount, count) << ini;
     StopSndFile();
     Run(0);

@@ -38,7 +38,7 @@ TEST_F(LibraryTest, CanPlaySndChecksTheOutputDevices) {
   for (Case c : cases) EXPECT_EQ(CanPlaySnd(&c.format), c.result) << c.format.rate;
 
   mm::SetOutputCaps(WAVE_FORMAT_2S16, 2, 0);
-  Lib() = Library{};
+  ResetLibrary();
   Load();
   SoundFormat narrow = {22050, 8, 2, 0};  // accepted on the 16-bit bit
   EXPECT_TRUE(CanPlaySnd(&narrow));
@@ -63,7 +63,7 @@ TEST_F(LibraryTest, CurrentFormatComesFromWinIniOrTheFirstSupportedRow) {
       {"", WAVE_FORMAT_4S16, {44100, 16, 2, 0}},
   };
   for (const Case& c : cases) {
-    Lib() = Library{};
+    ResetLibrary();
     WinIni(c.winIni);
     mm::SetInputCaps(c.inFormats, 2);
     Load();
@@ -98,9 +98,9 @@ TEST_F(LibraryTest, WinIniValuesOutOfRangeFallBackToTheDefaults) {
       {"SndChannels=7\r\nSampleBits=12\r\n", 32768, 10, Pcm8()},
   };
   for (const Case& c : cases) {
-    Lib() = Library{};
+    ResetLibrary();
     WinIni(c.winIni);
-    ASSERT_EQ(LibMain(1, 1, 0, nullptr), 1);
+    ASSERT_EQ(LibMain(dll, 1, 0, nullptr), 1);
     Load();
     EXPECT_EQ(Lib().bufferSize, c.bufferSize) << c.winIni;
     EXPECT_EQ(Lib().lockoutTime, c.lockout) << c.winIni;
@@ -112,12 +112,15 @@ TEST_F(LibraryTest, WinIniValuesOutOfRangeFallBackToTheDefaults) {
 
 TEST_F(LibraryTest, EntriesBeforeLoadingReportTheirErrorText) {
   SoundFormat out{};
-  EXPECT_EQ(RecordSndFile("C:\\TEMP\\R.SND", &out, kPanel), SNDERR_NOTLOADED);
-  EXPECT_EQ(PlaySndFile("C:\\TEMP\\R.SND", 0, 0, Pcm8(), kPanel, nullptr, 0), SNDERR_NOTLOADED);
+  EXPECT_EQ(RecordSndFile("C:\\TEMP\\R.SND", &out, panel), SNDERR_NOTLOADED);
+  EXPECT_EQ(PlaySndFile("C:\\TEMP\\R.SND", 0, 0, Pcm8(), panel, nullptr, 0), SNDERR_NOTLOADED);
   PauseSndFile();
-  EXPECT_EQ(errors, (std::vector<WORD>{SNDERR_NOTLOADED, SNDERR_NOTLOADED, SNDERR_NOTLOADED}));
+  EXPECT_EQ(Errors(), (std::vector<WORD>{SNDERR_NOTLOADED, SNDERR_NOTLOADED, SNDERR_NOTLOADED}));
   EXPECT_EQ(ProcessFAVMessage(MM_WOM_DONE, 0, 0), 1);
-  EXPECT_EQ(errors.size(), 3u);  // the message entry shows nothing
+  EXPECT_EQ(Errors().size(), 3u);  // the message entry shows nothing
+  const auto& box = win16::user::MessageBoxLog().front();
+  EXPECT_EQ(box.text, "Ljudtillbeh\xF6ren har inte blivit laddade.");
+  EXPECT_EQ(box.caption, "Mervo Kinoglyph Ljudbibliotek");
 
   Load();
   EXPECT_TRUE(LoadSndToolkit());  // a second load is no change

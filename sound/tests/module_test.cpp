@@ -111,5 +111,33 @@ TEST_F(ModuleTest, PreferencesTemplateHasTheRequiredControls) {
   FreeLibrary(lib);
 }
 
+// Through the module's own entries: the dialog comes from its template,
+// and the choice is what the next recording reports.
+TEST_F(ModuleTest, PreferencesChosenInTheDialogAreRecordedIn) {
+  HINSTANCE lib = LoadLibrary(session.InstallModule("KGSOUND1.DLL", "C:\\KINOGLYPH").c_str());
+  ASSERT_GT(lib, 32);
+  win16::Proc<BOOL()> load(GetProcAddress(lib, "LoadSndToolkit"));
+  win16::Proc<void(HWND)> prefs(GetProcAddress(lib, "DoSndPrefs"));
+  win16::Proc<WORD(LPCSTR, SoundFormat*, HWND)> record(GetProcAddress(lib, "RecordSndFile"));
+  win16::Proc<void()> unload(GetProcAddress(lib, "UnloadSndToolkit"));
+  ASSERT_TRUE(load());
+  win16::user::QueueDialogAnswer([](HWND dialog) {
+    win16::user::ClickDlgItem(dialog, 105);
+    win16::user::ClickDlgItem(dialog, IDOK);
+  });
+  prefs(0);
+  EXPECT_EQ(win16::user::PendingDialogAnswers(), 0u);
+  SoundFormat out{};
+  // Without a notify window the recording starts all the same, after a box.
+  EXPECT_EQ(record("C:\\TEMP\\R.SND", &out, 0), 0);
+  EXPECT_EQ(out.rate, 22050);
+  EXPECT_EQ(out.channels, 1);
+  ASSERT_EQ(win16::user::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(win16::user::MessageBoxLog()[0].text, "Saknar meddelandef\xF6nster.");
+  EXPECT_EQ(win16::user::MessageBoxLog()[0].caption, "Mervo Kinoglyph Ljudbibliotek");
+  unload();
+  FreeLibrary(lib);
+}
+
 }  // namespace
 }  // namespace kgsound::testing

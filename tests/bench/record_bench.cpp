@@ -13,7 +13,7 @@
 //                                                  indices, then the palette)
 //   record_bench --replay=FILE                     one replay of a stream
 // The single runs print a line of JSON on stderr (sizes, peak memory, CPU
-// seconds). --kinds= (text,shapes,blits,scrolls) narrows the scene.
+// seconds). --kinds= (text,shapes,blits,scrolls,menus) narrows the scene.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -86,6 +86,7 @@ struct Scene {
   int steps = 0;          // steps drawn so far
   double drawSeconds = 0;  // time spent drawing, without the session around it
   HWND windows[3] = {};
+  HMENU menus[3] = {};
   HBITMAP picture = 0;
   HFONT listed = 0, unlisted = 0;
 };
@@ -108,8 +109,11 @@ void PaintBackground(HWND hwnd, HDC dc) {
 
 // Kinds of call in a step; --kinds= narrows the scene to some of them, to
 // see what each costs.
-enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kAll = 15 };
-int g_kinds = kAll;
+enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kMenus = 16 };
+// Menus stay out of the scene unless asked for: DrawMenuBar here repaints
+// the whole window, client area and all, which would make the scene a
+// different one.
+int g_kinds = kText | kShapes | kBlits | kScrolls;
 
 // One step: every window gets some of each kind of call.
 void DrawStep(int step) {
@@ -162,6 +166,12 @@ void DrawStep(int step) {
       DeleteDC(mem);
     }
     ReleaseDC(w, dc);
+    // The menu bar's items lit in turn, as a pointer moving along it.
+    if ((g_kinds & kMenus) && s % 2 == 0) {
+      const UINT item = UINT(s / 2 % 4);
+      HiliteMenuItem(w, g_scene.menus[k], (item + 3) % 4, MF_BYPOSITION | MF_UNHILITE);
+      HiliteMenuItem(w, g_scene.menus[k], item, MF_BYPOSITION | MF_HILITE);
+    }
     // Now and then a scroll, which repaints what it uncovers.
     if ((g_kinds & kScrolls) && s % 7 == 0) {
       ScrollWindow(w, 0, -16, nullptr, nullptr);
@@ -206,9 +216,17 @@ int SceneMain(HINSTANCE instance, const char*, int) {
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Kinoglyph Display");
   const char* titles[3] = {"Anteckningar", "Ritning", "Kalkyl"};
   const int16_t at[3][4] = {{10, 10, 400, 300}, {200, 120, 420, 320}, {60, 250, 560, 220}};
-  for (int k = 0; k < 3; ++k)
+  const char* items[4] = {"&Arkiv", "&Redigera", "&Visa", "&Hj\xE4lp"};
+  for (int k = 0; k < 3; ++k) {
+    g_scene.menus[k] = CreateMenu();
+    for (int i = 0; i < 4; ++i) {
+      HMENU popup = CreatePopupMenu();
+      AppendMenu(popup, MF_STRING, UINT(100 + i), "&\xD6ppna");
+      AppendMenu(g_scene.menus[k], MF_POPUP, UINT(popup), items[i]);
+    }
     g_scene.windows[k] = CreateWindow("BENCHSCENE", titles[k], WS_OVERLAPPEDWINDOW | WS_VISIBLE, at[k][0], at[k][1],
-                                      at[k][2], at[k][3], 0, 0, instance, nullptr);
+                                      at[k][2], at[k][3], 0, g_scene.menus[k], instance, nullptr);
+  }
   HDC dc = GetDC(g_scene.windows[0]);
   g_scene.picture = CreateCompatibleBitmap(dc, 64, 48);
   HDC mem = CreateCompatibleDC(dc);
@@ -527,8 +545,8 @@ int main(int argc, char** argv) {
   std::string kinds = Flag(argc, argv, "kinds"), mode = Flag(argc, argv, "mode");
   if (!kinds.empty()) {
     g_kinds = 0;
-    const std::pair<const char*, int> names[] = {{"text", kText}, {"shapes", kShapes}, {"blits", kBlits},
-                                                 {"scrolls", kScrolls}};
+    const std::pair<const char*, int> names[] = {
+        {"text", kText}, {"shapes", kShapes}, {"blits", kBlits}, {"scrolls", kScrolls}, {"menus", kMenus}};
     for (const auto& [name, bit] : names)
       if (kinds.find(name) != std::string::npos) g_kinds |= bit;
   }

@@ -68,7 +68,7 @@ def scene_figures():
         empty = on["stream_bytes"] < NO_DRAWING
         line(f"Capture overhead mode {mode} (on / off)", f"{ratio:.2f} ({on['stream_bytes'] / 1e3:.1f} kB stream)",
              "<= 1.3", ratio <= 1.3 and not empty,
-             "the stream holds no drawing: the capture library intercepts no call yet" if empty else "")
+             "the stream holds no drawing records" if empty else "")
     rp = r["BM_Replay/manual_time"]
     t_rp = seconds(rp)
     empty = rp["stream_bytes"] < NO_DRAWING
@@ -77,7 +77,8 @@ def scene_figures():
     line("Replay speed (x real time)", f"{speed:.0f}x ({t_rp * 1e3:.1f} ms for {SCENE} s)", ">= 100",
          speed >= 100 and not empty, why)
     ratio = t_rp / off["draw_s"]
-    line("Replay time / drawing time", f"{ratio:.2f}", "<= 1.5", ratio <= 1.5 and not empty, why)
+    line("Replay time / drawing time", f"{ratio:.2f} (of {off['draw_s'] * 1e3:.0f} ms drawing)", "<= 1.5",
+         ratio <= 1.5 and not empty, why)
 
 
 def ffmpeg():

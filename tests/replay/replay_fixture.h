@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "capture_client.h"
 #include "session_fixture.h"
+#include "stream_decoder.h"
 #include "win16/display.h"
 #include "win16/task.h"
 
@@ -46,8 +49,13 @@ struct Replayer {
   LPBYTE buffer = nullptr;
   int chunks = 0;
   int records = 0;
+  int checks = 0;  // deliveries at which the replay was compared
   WORD firstError = 0;
   std::string firstMismatch;
+  // The stream as decoded so far; KG_REPLAY_TRACE=1 prints every chunk's
+  // records, for finding which record leaves the replay behind.
+  streamtest::Decoder* stream = nullptr;
+  bool trace = false;
 };
 
 inline Replayer& R() {
@@ -97,20 +105,63 @@ inline std::string Compare(HDC off) {
   return what;
 }
 
+// Whether the records so far end where one recorded call ends. A delivery
+// can come after any record, also in the middle of the records of one
+// call (its state, its bitmap pieces, the blocks of a grab), when the screen
+// already shows the whole call and the replay cannot yet. Every recorded
+// call ends with the cursor report, so a chunk whose last record is a cursor
+// position (58) ends between calls; after any other delivery the fixture
+// moves the cursor by a pixel, so that the end of the call in progress
+// reports it and delivers a chunk that can be checked.
+inline bool EndsBetweenCalls(const streamtest::Decoder& d) {
+  return !d.InSequence() && !d.recs.empty() && d.recs.back().op == 58;
+}
+
+inline void NudgeCursor() {
+  POINT p;
+  GetCursorPos(&p);
+  SetCursorPos(p.x ^ 1, p.y);
+}
+
 inline void OnChunk(LPVOID, LPBYTE chunk, WORD length, WORD) {
   Replayer& r = R();
-  if (length < 2 || r.firstError || !r.firstMismatch.empty()) return;
+  if (length < 2 || r.firstError) return;
   WORD n = static_cast<WORD>(length - 2);
   std::memcpy(r.buffer, chunk + 2, n);
   ++r.chunks;
   r.records += n;
+  size_t from = r.stream->recs.size();
+  r.stream->Chunk(streamtest::Bytes(chunk + 2, chunk + length));
+  if (r.trace) {
+    std::string line = "chunk " + std::to_string(r.chunks) + ":";
+    for (size_t i = from; i < r.stream->recs.size(); ++i) {
+      const streamtest::Rec& rec = r.stream->recs[i];
+      line += "\n  " + std::to_string(rec.op);
+      for (size_t k = 0; k < rec.v.size() && k < 12; ++k) line += " " + std::to_string(rec.v[k]);
+      if (rec.v.size() > 12) line += " ...";
+      if (!rec.raw.empty()) {
+        line += " '";
+        for (BYTE c : rec.raw) line += c >= 32 && c < 127 ? std::string(1, char(c)) : ".";
+        line += "'";
+      }
+      if (!rec.bits.empty()) line += " [" + std::to_string(rec.bits.size()) + " bytes]";
+    }
+    std::printf("%s\n", line.c_str());
+  }
   WORD result = r.playRecord(0, n, nullptr, 0);
   if (result != 0) {
     r.firstError = result;
     return;
   }
+  if (!EndsBetweenCalls(*r.stream)) {
+    NudgeCursor();
+    return;
+  }
+  if (!r.firstMismatch.empty()) return;
+  ++r.checks;
   std::string diff = Compare(r.off);
   if (!diff.empty()) r.firstMismatch = "after chunk " + std::to_string(r.chunks) + ": " + diff;
+  if (r.trace && !diff.empty()) std::printf("  -> %s\n", diff.c_str());
 }
 
 inline LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -120,7 +171,10 @@ inline LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 class ReplayTest : public win16::testing::SessionTest, public ::testing::WithParamInterface<Param> {
  protected:
   void SetUp() override {
+    delete R().stream;
     R() = Replayer{};
+    R().stream = new streamtest::Decoder;
+    R().trace = std::getenv("KG_REPLAY_TRACE") != nullptr;
     win16::display::Boot({kScreenWidth, kScreenHeight, GetParam().display});
     capture_ = LoadLibrary(session.InstallModule("KGCAPTR1.DLL", "C:\\KINOGLYPH").c_str());
     playback_ = LoadLibrary(session.InstallModule("KGRENDR1.DLL", "C:\\KINOGLYPH").c_str());
@@ -170,6 +224,8 @@ class ReplayTest : public win16::testing::SessionTest, public ::testing::WithPar
     if (playWindow_) DestroyWindow(playWindow_);
     if (capture_ > 32) FreeLibrary(capture_);
     if (playback_ > 32) FreeLibrary(playback_);
+    delete R().stream;
+    R().stream = nullptr;
   }
 
   // Lets timers, painting and deliveries happen for a while.
@@ -208,7 +264,8 @@ class ReplayTest : public win16::testing::SessionTest, public ::testing::WithPar
     }
     EXPECT_EQ(R().firstError, 0) << "chunk " << R().chunks;
     EXPECT_EQ(R().firstMismatch, "");
-    EXPECT_GT(R().chunks, 0);
+    EXPECT_GT(R().checks, 0);
+    if (R().trace) std::printf("%d chunks, %d checked\n", R().chunks, R().checks);
     EXPECT_EQ(Compare(R().off), "");
   }
 

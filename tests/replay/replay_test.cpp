@@ -1,14 +1,16 @@
 // Scenes drawn on the virtual screen while KGCAPTR1 records them; every
 // chunk is replayed by KGRENDR1 at once and the replay must equal the
-// screen after each delivery, in each display mode and recording mode.
+// screen wherever a delivery ends between two recorded calls, in each
+// display mode and recording mode.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "replay_fixture.h"
+#include "win16/host.h"
+#include "win16/kernel.h"
 
 namespace {
 
@@ -17,33 +19,9 @@ using replaytest::ReplayTest;
 
 using Scenes = ReplayTest;
 
-// Scenes and modes whose replay does not match the screen yet, with what
-// the stream shows; KG_REPLAY_SCENES=1 runs them anyway.
-bool KnownMismatch(const std::string& test) {
-  static const char* const known[] = {
-      // FrameRgn after FillRgn of the same region: region 71 arrives, the
-      // frame record 53 does not.
-      "RegionsAndClipping/",
-      // Text, blits and DIBs recorded as screen grabs, and the 16-colour
-      // and 24-bit cases below, differ in a few pixels or colours.
-      "TextInListedAndUnlistedFaces/Palette8Mode2", "TextInListedAndUnlistedFaces/Planar16",
-      "TextInListedAndUnlistedFaces/Rgb24", "EveryDrawingCallWithPensAndBrushes/Palette8Mode2",
-      "EveryDrawingCallWithPensAndBrushes/Rgb24Mode2", "BitmapsAndDibsOfEveryDepth/Planar16",
-      "BitmapsAndDibsOfEveryDepth/Rgb24Mode2", "OverlappingWindowsMovingAndScrolling/Rgb24",
-      // Palette-relative brushes after a palette change.
-      "PaletteChanges/",
-  };
-  for (const char* k : known)
-    if (test.find(k) != std::string::npos) return true;
-  return false;
-}
-
 // Drawing reaches the stream only through the library's interception.
-#define REQUIRE_DRAWING_CAPTURE()                                                                     \
-  if (!drawingCaptured_) GTEST_SKIP() << "KGCAPTR1 records no drawing calls yet";                    \
-  if (KnownMismatch(::testing::UnitTest::GetInstance()->current_test_info()->name()) &&              \
-      !std::getenv("KG_REPLAY_SCENES"))                                                              \
-  GTEST_SKIP() << "the replay does not match this scene yet; KG_REPLAY_SCENES=1 runs it"
+#define REQUIRE_DRAWING_CAPTURE() \
+  if (!drawingCaptured_) GTEST_SKIP() << "KGCAPTR1 records no drawing calls yet"
 
 // The replay starts from the screen and follows it while nothing is drawn
 // but the cursor moves.
@@ -76,6 +54,37 @@ TEST_P(Scenes, OverlappingWindowsMovingAndScrolling) {
   Finish();
 }
 
+// Drawing into a window that another window partly covers reaches only
+// its visible part, as blocks for each visible rectangle.
+TEST_P(Scenes, DrawingIntoAPartlyCoveredWindow) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND under = Window("SCENEUNDER", WS_POPUP | WS_BORDER, 10, 10, 280, 200);
+  Window("SCENEOVER", WS_POPUP | WS_BORDER, 90, 60, 80, 70, &replaytest::PlainProc,
+         static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  HDC dc = GetDC(under);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 120, 90);
+  HGDIOBJ oldBm = SelectObject(mem, bm);
+  PatBlt(mem, 0, 0, 120, 90, WHITENESS);
+  HBRUSH hatch = CreateHatchBrush(HS_FDIAGONAL, RGB(0, 128, 255));
+  HGDIOBJ oldBrush = SelectObject(mem, hatch);
+  Ellipse(mem, 0, 0, 120, 90);
+  SelectObject(mem, oldBrush);
+  BitBlt(dc, 40, 20, 120, 90, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, 100, 80, 120, 90, mem, 0, 0, SRCAND);
+  StretchBlt(dc, 20, 100, 200, 80, mem, 0, 0, 120, 90, SRCCOPY);
+  SetBkMode(dc, TRANSPARENT);
+  for (int y = 0; y < 180; y += 20) TextOut(dc, 5, y, "Under det andra f\xF6nstret", 24);
+  RECT scroll{0, 0, 270, 190};
+  ScrollDC(dc, 6, 9, &scroll, &scroll, 0, nullptr);
+  SelectObject(mem, oldBm);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  DeleteObject(hatch);
+  ReleaseDC(under, dc);
+  Finish();
+}
+
 TEST_P(Scenes, TextInListedAndUnlistedFaces) {
   REQUIRE_DRAWING_CAPTURE();
   HWND w = Window("SCENETEXT", WS_POPUP, 0, 0, 320, 240);
@@ -96,6 +105,21 @@ TEST_P(Scenes, TextInListedAndUnlistedFaces) {
   }
   SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
   TextOut(dc, 310, 200, "H\xF6ger", 5);
+  // Colours relative to the palette, and a palette index.
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, PALETTERGB(150, 150, 150));
+  SetBkColor(dc, PALETTERGB(200, 230, 200));
+  TextOut(dc, 4, 200, "Palett", 6);
+  SetTextColor(dc, PALETTEINDEX(9));
+  TextOut(dc, 4, 218, "Index", 5);
+  HPEN pen = CreatePen(PS_SOLID, 3, PALETTERGB(100, 100, 100));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  MoveTo(dc, 100, 220);
+  LineTo(dc, 200, 230);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  SetPixel(dc, 220, 225, PALETTERGB(150, 150, 150));
   ReleaseDC(w, dc);
   Finish();
 }
@@ -146,6 +170,86 @@ TEST_P(Scenes, EveryDrawingCallWithPensAndBrushes) {
   StretchBlt(dc, 200, 150, 30, 30, dc, 0, 50, 90, 90, SRCCOPY);
   ReleaseDC(w, dc);
   for (HBRUSH br : brushes) DeleteObject(br);
+  Finish();
+}
+
+TEST_P(Scenes, PatternBrushesMetafilesAndMapping) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND w = Window("SCENEPAT", WS_POPUP, 0, 0, 320, 240);
+  HDC dc = GetDC(w);
+  // A pattern brush from a monochrome and from a colour bitmap, and one
+  // from a DIB.
+  const WORD checks[8] = {0xAA, 0x55, 0xCC, 0x33, 0xF0, 0x0F, 0x81, 0x42};
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, checks);
+  HBRUSH monoBrush = CreatePatternBrush(mono);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP colour = CreateCompatibleBitmap(dc, 8, 8);
+  HGDIOBJ oldBm = SelectObject(mem, colour);
+  PatBlt(mem, 0, 0, 8, 8, WHITENESS);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT quarter{0, 0, 4, 4};
+  FillRect(mem, &quarter, red);
+  SelectObject(mem, oldBm);
+  HBRUSH colourBrush = CreatePatternBrush(colour);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[16];
+    BYTE bits[8 * 4];
+  } packed{};
+  packed.h = {40, 8, 8, 1, 4, BI_RGB, 0, 0, 0, 16, 0};
+  for (int i = 0; i < 16; ++i) packed.c[i] = {BYTE(i * 16), BYTE(255 - i * 16), BYTE(i * 8), 0};
+  for (int i = 0; i < 32; ++i) packed.bits[i] = BYTE(i * 0x13);
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, sizeof packed);
+  std::memcpy(GlobalLock(dib), &packed, sizeof packed);
+  GlobalUnlock(dib);
+  HBRUSH dibBrush = CreateDIBPatternBrush(dib, DIB_RGB_COLORS);
+  int x = 4;
+  for (HBRUSH br : {monoBrush, colourBrush, dibBrush}) {
+    HGDIOBJ old = SelectObject(dc, br);
+    SetTextColor(dc, RGB(0, 0, 160));
+    SetBkColor(dc, RGB(250, 250, 160));
+    Rectangle(dc, x, 4, x + 60, 50);
+    PatBlt(dc, x, 54, 60, 20, PATCOPY);
+    SelectObject(dc, old);
+    x += 70;
+  }
+  // An opaque fill without text, and polygons filled alternately.
+  SetBkColor(dc, RGB(0, 160, 160));
+  RECT fill{220, 4, 310, 40};
+  ExtTextOut(dc, 0, 0, ETO_OPAQUE, &fill, nullptr, 0, nullptr);
+  SetPolyFillMode(dc, ALTERNATE);
+  POINT star[5] = {{260, 50}, {280, 110}, {230, 70}, {290, 70}, {240, 110}};
+  SelectObject(dc, red);
+  Polygon(dc, star, 5);
+  // A metafile played onto the window.
+  HDC meta = CreateMetaFile(nullptr);
+  Rectangle(meta, 0, 0, 30, 20);
+  MoveTo(meta, 0, 0);
+  LineTo(meta, 30, 20);
+  Polygon(meta, star, 5);
+  HMETAFILE mf = CloseMetaFile(meta);
+  SetViewportOrg(dc, 10, 120);
+  PlayMetaFile(dc, mf);
+  DeleteMetaFile(mf);
+  // Logical units that are not pixels.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExt(dc, 100, 100);
+  SetViewportExt(dc, 50, 40);
+  SetViewportOrg(dc, 100, 130);
+  SetWindowOrg(dc, 10, 10);
+  Ellipse(dc, 10, 10, 190, 190);
+  MoveTo(dc, 10, 10);
+  LineTo(dc, 190, 190);
+  TextOut(dc, 20, 60, "Skalad", 6);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrg(dc, 0, 0);
+  SetWindowOrg(dc, 0, 0);
+  ReleaseDC(w, dc);
+  DeleteDC(mem);
+  for (HBRUSH br : {monoBrush, colourBrush, dibBrush, red}) DeleteObject(br);
+  DeleteObject(mono);
+  DeleteObject(colour);
+  GlobalFree(dib);
   Finish();
 }
 
@@ -245,6 +349,87 @@ TEST_P(Scenes, PaletteChanges) {
   SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
   ReleaseDC(w, dc);
   DeleteObject(pal);
+  Finish();
+}
+
+// A window with a menu bar in a task of its own, whose menu loop runs
+// while the scene presses keys.
+HMENU g_popup = 0;
+HWND g_menuOwner = 0;
+
+LRESULT MenuOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER) {
+    TrackPopupMenu(g_popup, 0, 100, 100, 0, hwnd, nullptr);
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HMENU MenuBar() {
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 101, "&\xD6ppna");
+  AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(file, MF_STRING | MF_GRAYED, 102, "&Avsluta");
+  HMENU help = CreatePopupMenu();
+  AppendMenu(help, MF_STRING, 201, "&Om");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, UINT(file), "&Arkiv");
+  AppendMenu(bar, MF_POPUP, UINT(help), "&Hj\xE4lp");
+  g_popup = file;
+  return bar;
+}
+
+void Press(BYTE vk, BYTE modifier = 0) {
+  if (modifier) win16::drivers::KeyboardInput(modifier, 0, false);
+  win16::drivers::KeyboardInput(vk, 0, false);
+  win16::drivers::KeyboardInput(vk, 0, true);
+  if (modifier) win16::drivers::KeyboardInput(modifier, 0, true);
+  win16::kernel::RunUntilIdle();
+}
+
+TEST_P(Scenes, MenusOpeningAndClosing) {
+  REQUIRE_DRAWING_CAPTURE();
+  SetCursorPos(318, 238);  // away from the menus, so its moves select nothing
+  Settle();
+  g_menuOwner = 0;
+  win16::kernel::StartTask("MENUTASK", 0, [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &MenuOwnerProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "SCENEMENU";
+    RegisterClass(&wc);
+    g_menuOwner = CreateWindow("SCENEMENU", "Meny", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 260, 180, 0, MenuBar(),
+                               0, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    return 0;
+  });
+  win16::kernel::RunUntilIdle();
+  ASSERT_NE(g_menuOwner, 0);
+  Settle();
+  Press('A', VK_MENU);  // Arkiv opens
+  Settle();
+  Press(VK_DOWN);
+  Settle();
+  Press(VK_RIGHT);  // on to Hjälp
+  Settle();
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  Settle();
+  PostMessage(g_menuOwner, WM_USER, 0, 0);  // a popup of its own
+  win16::kernel::RunUntilIdle();
+  Settle();
+  Press(VK_DOWN);
+  Settle();
+  Press(VK_ESCAPE);
+  Settle();
+  PostMessage(g_menuOwner, WM_CLOSE, 0, 0);
+  win16::kernel::RunUntilIdle();
+  Settle();
   Finish();
 }
 

@@ -106,7 +106,11 @@ class CView : public CWnd {
   DECLARE_MESSAGE_MAP()
 
   CDocument* m_pDocument = nullptr;
+  // Set while the frame's CreateView makes the window: a window the view
+  // destroys during its own creation (to make it again) leaves the view.
+  BOOL m_bInCreateView = FALSE;
   friend class CDocument;
+  friend class CFrameWnd;
 };
 
 class CFrameWnd : public CWnd {

@@ -122,4 +122,25 @@ TEST_F(TextTest, UpdateCpMovesTheCurrentPositionAndExtrasWidenTheText) {
   EXPECT_EQ(GetPixel(m.dc, 60, 8), RGB(255, 255, 255));
 }
 
+// Glyphs that reach above the ascent (rings and accents on capitals) or
+// below the descent are cut at the character cell, as Windows does, so
+// the cell bounds everything a line of text paints.
+TEST_F(TextTest, GlyphsStayInsideTheCharacterCell) {
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"})
+    for (int height : {-16, -11, 23}) {
+      gditest::MemDc m(200, 60);
+      HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
+      HGDIOBJ old = SelectObject(m.dc, font);
+      SetBkMode(m.dc, TRANSPARENT);
+      TEXTMETRIC tm;
+      GetTextMetrics(m.dc, &tm);
+      TextOut(m.dc, 10, 20, "\xC5\xC4\xD6\xC9\xE5gjpq|", 10);
+      RECT r = Ink(m.dc, 200, 60);
+      EXPECT_GE(r.top, 20) << face << " " << height;
+      EXPECT_LE(r.bottom, 20 + tm.tmHeight) << face << " " << height;
+      SelectObject(m.dc, old);
+      DeleteObject(font);
+    }
+}
+
 }  // namespace

@@ -154,6 +154,49 @@ TEST_F(HostTest, ScreenMetricsAndTheDesktopFollowTheBootedScreenSize) {
   EXPECT_EQ(r.right - r.left, 600) << "a default window is three quarters of the screen";
 }
 
+// A task that polls: it takes its messages with PeekMessage until a
+// WM_USER comes, and counts the clicks it sees meanwhile.
+int g_polled = 0;
+bool g_pollDone = false;
+
+int PollingMain(HINSTANCE instance, const char*, int) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "POLLER";
+  RegisterClass(&wc);
+  CreateWindow("POLLER", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, instance, nullptr);
+  for (;;) {
+    MSG m;
+    if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) continue;
+    if (m.message == WM_USER) break;
+    if (m.message == WM_LBUTTONDOWN) ++g_polled;
+    DispatchMessage(&m);
+  }
+  g_pollDone = true;
+  return 0;
+}
+
+TEST_F(HostTest, APollingTaskLetsTheHostGoOnAfterAFewQuietTurns) {
+  g_polled = 0;
+  g_pollDone = false;
+  win16::host::RegisterBuiltinTask("POLLER", &PollingMain);
+  Session session(options);
+  DWORD before = GetTickCount();
+  ASSERT_GT(session.Start("POLLER"), 32) << "returns though the task never waits";
+  EXPECT_EQ(GetNumTasks(), 2u);
+  // Each empty poll lets a millisecond pass on the virtual clock; the host
+  // stops after a few.
+  EXPECT_LE(GetTickCount() - before, 20u);
+  session.Click(10, 10);
+  EXPECT_EQ(g_polled, 1) << "it still takes its input";
+  EXPECT_FALSE(g_pollDone);
+  PostMessage(FindWindow("POLLER", nullptr), WM_USER, 0, 0);
+  session.RunUntilIdle();
+  EXPECT_TRUE(g_pollDone);
+  EXPECT_EQ(GetNumTasks(), 1u);
+}
+
 // ---- The live window ----------------------------------------------------------------
 
 class Xvfb {

@@ -703,3 +703,15 @@ BOOL DeleteMetaFile(HMETAFILE mf);
 
 // The capture library patches this export during its start; it does nothing.
 void Resurrection(HDC hdc, WORD a, WORD b, WORD c, WORD d, WORD e, WORD f);
+
+namespace win16::gdi {
+// USER's say in palettes. A foreground selection into a window's DC takes
+// the foreground only while mayTakeForeground(hdc) holds (its window is the
+// active one); a realisation that changed the system palette is reported
+// to systemPaletteChanged. Either may be null.
+struct PaletteHooks {
+  bool (*mayTakeForeground)(HDC hdc) = nullptr;
+  void (*systemPaletteChanged)(HDC hdc) = nullptr;
+};
+void SetPaletteHooks(const PaletteHooks& hooks);
+}  // namespace win16::gdi

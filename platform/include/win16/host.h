@@ -70,8 +70,10 @@ class Session {
 
   // WinExec of a registered program or built-in task; > 32 on success.
   HINSTANCE Start(const std::string& commandLine, int show = 1);
-  // Lets every task run until all wait; what tasks send to windows of the
-  // host (the calling thread) is answered meanwhile.
+  // Lets every task run until all wait, or only tasks that poll with
+  // PeekMessage are left running and a few turns pass with nothing else
+  // going on; what tasks send to windows of the host (the calling thread)
+  // is answered meanwhile.
   void RunUntilIdle();
   // Moves the virtual clock on, running timers at their times, then runs
   // until idle.

@@ -7,6 +7,9 @@
 // rewritten whole after every change.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "types.h"
 
 #define HKEY_CLASSES_ROOT ((HKEY)1)
@@ -42,3 +45,28 @@ LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR value, LONG* size);
 // The name of the index-th subkey, in the order they were made; an index
 // past the last is ERROR_BADKEY.
 LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
+
+// ---- Dropped files ------------------------------------------------------------------
+// A window that accepts files (WS_EX_ACCEPTFILES, set by DragAcceptFiles)
+// is posted WM_DROPFILES with the drop's handle in wParam: a global block
+// holding a small header (its size, the drop point in client coordinates,
+// whether the point is outside the client area) and the file names, each
+// with its terminator, ended by an empty name.
+typedef HANDLE HDROP;
+
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// With index 0xFFFF the number of files; with no buffer the length of the
+// name (no terminator); otherwise the name cut to fit and its length.
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+// TRUE when the point lies in the client area.
+BOOL DragQueryPoint(HDROP drop, LPPOINT point);
+void DragFinish(HDROP drop);
+
+namespace win16::shell {
+// Drops the files on the window the way the file manager does: the window
+// itself or the nearest ancestor that accepts files gets WM_DROPFILES
+// (posted), point given in that window's client coordinates. False when
+// no window accepts them.
+bool DropFiles(HWND target, const std::vector<std::string>& paths, POINT clientPoint,
+               bool nonClient = false);
+}  // namespace win16::shell

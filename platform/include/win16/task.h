@@ -26,7 +26,13 @@ HTASK StartTask(const char* moduleName, HINSTANCE instance, std::function<int()>
 bool IsHostTask();
 HTASK HostTask();
 // Lets every other ready task run until none is ready (host task only).
+// A task that polls (PeekMessage finding nothing yields) is always ready,
+// as it was on Windows, so this does not return while one polls.
 void RunUntilIdle();
+// The same, but it also gives up, returning false, after quietRounds turns
+// of the host in a row in which no event was posted and no task started or
+// ended (only polling went on), or after maxRounds turns in all.
+bool RunUntilIdleBounded(int quietRounds, int maxRounds);
 // Ends the session's other tasks: each is woken with its exit flag set and
 // must return from its body (GetMessage returns FALSE for it).
 void EndAllTasks();

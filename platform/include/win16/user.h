@@ -1,6 +1,7 @@
 // USER: windows, messages, hooks, timers, input, focus, cursors, metrics.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "proc.h"
@@ -823,6 +824,27 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 // word) sent to the window; TRUE then, and the key is not dispatched.
 int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
 
+// ---- Help ---------------------------------------------------------------------------
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_HELPONHELP 0x0004
+#define HELP_SETINDEX 0x0005
+#define HELP_SETCONTENTS 0x0005
+#define HELP_CONTEXTPOPUP 0x0008
+#define HELP_FORCEFILE 0x0009
+#define HELP_KEY 0x0101
+#define HELP_COMMAND 0x0102
+#define HELP_PARTIALKEY 0x0105
+#define HELP_MULTIKEY 0x0201
+#define HELP_SETWINPOSITION 0x0203
+
+// There is no help viewer in the session: each call is kept (see
+// HelpLog) and succeeds. data is a context number or, for the key
+// commands, the address of the key text.
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
+
 // ---- Metrics, colours, rectangles, sounds ---------------------------------------------------
 int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
@@ -858,14 +880,24 @@ void SetMenuBarHandler(MenuBarHandler handler);
 using MenuBarPainter = void (*)(HWND hwnd, HDC hdc, const RECT& bar);
 void SetMenuBarPainter(MenuBarPainter painter);
 // GDI reports a change of the system palette made by realising a palette
-// in hdc: every top-level window hears WM_PALETTECHANGED with the window
-// that realised it.
+// in hdc: when hdc is a window's, every top-level window hears
+// WM_PALETTECHANGED with that window.
 void SystemPaletteChanged(HDC hdc);
 // Runs what other tasks sent to the calling task's windows (the host's
 // test loop uses it, so that a task sending to a window of the host does
 // not wait for a message loop the host never runs).
 void ReceivePendingSends();
 bool QueueHasSends();
+// Every WinHelp call, in order (tests read it); the key of a key command
+// is kept as text.
+struct HelpCall {
+  HWND hwnd;
+  std::string file;
+  UINT command;
+  DWORD data;
+  std::string key;
+};
+std::vector<HelpCall>& HelpLog();
 // Every MessageBeep, in order (tests read it).
 std::vector<UINT> BeepLog();
 }  // namespace win16::user

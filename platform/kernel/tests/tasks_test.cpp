@@ -69,6 +69,50 @@ TEST_F(TasksTest, WaitEventBlocksUntilPostEvent) {
   EXPECT_FALSE(IsTask(waiter));
 }
 
+TEST_F(TasksTest, BoundedRunStopsForPollersButFinishesWorkThatEnds) {
+  using win16::kernel::RunUntilIdleBounded;
+  using win16::kernel::TaskIsEnding;
+  // Work that ends, however many turns it takes, is run to the end.
+  int steps = 0;
+  StartTask("STEPS", 0, [&] {
+    for (int i = 0; i < 50; ++i) {
+      ++steps;
+      PostEvent(0);
+      WaitEvent(0);
+      Yield();
+    }
+    return 0;
+  });
+  EXPECT_TRUE(RunUntilIdleBounded(3, 1000));
+  EXPECT_EQ(steps, 50);
+  // A task that only yields stops the run after the quiet turns; one that
+  // keeps posting to itself, after the turns in all.
+  int polls = 0, chats = 0;
+  HTASK poller = StartTask("POLL", 0, [&] {
+    while (!TaskIsEnding(0)) {
+      ++polls;
+      Yield();
+    }
+    return 0;
+  });
+  EXPECT_FALSE(RunUntilIdleBounded(3, 1000));
+  EXPECT_LE(polls, 5);
+  HTASK chatter = StartTask("CHAT", 0, [&] {
+    while (!TaskIsEnding(0)) {
+      ++chats;
+      PostEvent(0);
+      WaitEvent(0);
+      Yield();
+    }
+    return 0;
+  });
+  EXPECT_FALSE(RunUntilIdleBounded(3, 40));
+  EXPECT_LE(chats, 45);
+  EXPECT_TRUE(IsTask(poller));
+  EXPECT_TRUE(IsTask(chatter));
+  win16::kernel::EndAllTasks();
+}
+
 TEST_F(TasksTest, HostWaitingLetsTheClockRunToTheNextAlarm) {
   HTASK host = GetCurrentTask();
   win16::clock::AddAlarm(500, [host] { PostEvent(host); });

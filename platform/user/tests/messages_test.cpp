@@ -15,7 +15,7 @@ TEST_F(UserTest, CreateShowActivatePaintAndDestroyComeInWindowsOrder) {
   std::vector<UINT> create = MessagesOf(w);
   EXPECT_EQ(create, (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
                                        WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
-                                       WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
+                                       WM_ACTIVATEAPP, WM_QUERYNEWPALETTE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
                                        WM_NCPAINT, WM_ERASEBKGND, WM_WINDOWPOSCHANGED}));
   EXPECT_EQ(GetActiveWindow(), w);
   EXPECT_EQ(GetFocus(), w);
