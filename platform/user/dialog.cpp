@@ -536,6 +536,16 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
       return -1;
+    case WM_ERASEBKGND: {
+      // The dialog's procedure picks the background.
+      HDC dc = static_cast<HDC>(wParam);
+      HBRUSH brush = static_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_DLG)));
+      if (!brush || !IsWindow(hwnd)) break;
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(dc, &r, brush);
+      return 1;
+    }
     case WM_NCDESTROY:
       if (info && info->ownedFont) DeleteObject(info->ownedFont);
       w->control.reset();

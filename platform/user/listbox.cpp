@@ -6,6 +6,8 @@
 
 #include "dialogs_internal.h"
 #include "win16/charset.h"
+#include "win16/dos.h"
+#include "win16/drives.h"
 
 namespace win16::user {
 namespace {
@@ -322,6 +324,51 @@ void OnClick(HWND hwnd, LPARAM lParam, bool track) {
   Notify(hwnd, LBN_SELCHANGE);
 }
 
+// LB_DIR: the files a pattern matches, then directories as "[name]" and
+// drives as "[-c-]" when the attributes ask; DDL_EXCLUSIVE lists only the
+// kinds asked for. Returns the index of the last item added.
+LRESULT AddDirectory(HWND hwnd, UINT attributes, LPCSTR pattern) {
+  std::string spec = pattern && *pattern ? pattern : "*.*";
+  BYTE kinds = static_cast<BYTE>(attributes & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE));
+  bool exclusive = (attributes & DDL_EXCLUSIVE) != 0;
+  LRESULT last = LB_ERR;
+  auto add = [&](const std::string& text) {
+    LRESULT r = SendMessage(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (r >= 0) last = r;
+    return r >= 0;
+  };
+  std::vector<std::string> files, dirs;
+  dos::FindData fd{};
+  for (WORD e = dos::FindFirst(spec.c_str(), kinds, &fd); e == 0; e = dos::FindNext(&fd)) {
+    std::string name = charset::AnsiLowerString(fd.name);
+    bool dir = (fd.attrib & DDL_DIRECTORY) != 0;
+    if (dir) {
+      if (attributes & DDL_DIRECTORY) dirs.push_back("[" + name + "]");
+      continue;
+    }
+    // Exclusive: only files that carry one of the asked-for attributes.
+    if (exclusive && !(fd.attrib & kinds & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE))) continue;
+    files.push_back(name);
+  }
+  // Below the root the parent is there too.
+  if (attributes & DDL_DIRECTORY) {
+    size_t sep = spec.find_last_of("\\:");
+    std::string dir = sep == std::string::npos ? "." : spec.substr(0, sep + 1);
+    if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
+    std::string full;
+    if (dos::FullPath(dir, &full) && full.size() > 3) dirs.insert(dirs.begin(), "[..]");
+  }
+  for (const std::string& f : files)
+    if (!add(f)) return LB_ERRSPACE;
+  for (const std::string& d : dirs)
+    if (!add(d)) return LB_ERRSPACE;
+  if (attributes & DDL_DRIVES) {
+    for (char c = 'A'; c <= 'Z'; ++c)
+      if (dos::DriveExists(c) && !add(std::string("[-") + static_cast<char>(c + 'a' - 'A') + "-]")) return LB_ERRSPACE;
+  }
+  return last;
+}
+
 void PaintTexts(HWND hwnd, Wnd* w, ListState* s, HDC dc) {
   RECT client;
   GetClientRect(hwnd, &client);
@@ -571,7 +618,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETTABSTOPS:
       return TRUE;
     case LB_DIR:
-      return LB_ERR;
+      return AddDirectory(hwnd, static_cast<UINT>(wParam), reinterpret_cast<LPCSTR>(lParam));
     case WM_KEYDOWN:
       OnKey(hwnd, wParam);
       return 0;

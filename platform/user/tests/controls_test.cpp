@@ -1,7 +1,9 @@
 // The standard controls' messages and notifications, outside a dialog.
+#include <algorithm>
 #include <cstring>
 
 #include "dialog_test_util.h"
+#include "win16/dos.h"
 
 using namespace usertest;
 
@@ -243,6 +245,42 @@ TEST_F(ControlsTest, DrawTextMeasuresLinesAndWordBreaks) {
   RECT lines{0, 0, 1000, 0};
   EXPECT_EQ(DrawText(dc, "a\r\nb\nc", -1, &lines, DT_CALCRECT), 3 * h);
   ReleaseDC(parent, dc);
+}
+
+TEST_F(ControlsTest, ListBoxDirectoryListingsTakeFilesDirectoriesAndDrives) {
+  using namespace win16::dos;
+  _lclose(_lcreat("C:\\TEMP\\FILM.KGM", 0));
+  _lclose(_lcreat("C:\\TEMP\\ANNAN.KGM", 1));
+  _lclose(_lcreat("C:\\TEMP\\NOTER.TXT", 0));
+  HWND list = Make("LISTBOX", LBS_SORT, 7, 100);
+  auto items = [&] {
+    std::vector<std::string> out;
+    int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char buf[32] = {};
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      out.push_back(buf);
+    }
+    return out;
+  };
+  LRESULT last = SendMessage(list, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("C:\\TEMP\\*.KGM"));
+  EXPECT_EQ(items(), (std::vector<std::string>{"annan.kgm", "film.kgm"}));
+  EXPECT_GE(last, 0);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  SendMessage(list, LB_DIR, DDL_READONLY | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("C:\\TEMP\\*.*"));
+  EXPECT_EQ(items(), (std::vector<std::string>{"annan.kgm"}));
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  SendMessage(list, LB_DIR, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("C:\\WINDOWS\\*.*"));
+  std::vector<std::string> got = items();
+  EXPECT_NE(std::find(got.begin(), got.end(), "[..]"), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), "[system]"), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), "[-c-]"), got.end());
+  EXPECT_EQ(std::find(got.begin(), got.end(), "film.kgm"), got.end());
+
+  // The combo box lists through its list.
+  HWND combo = Make("COMBOBOX", CBS_DROPDOWNLIST, 8, 100);
+  SendMessage(combo, CB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("C:\\TEMP\\*.TXT"));
+  EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 1);
 }
 
 }  // namespace

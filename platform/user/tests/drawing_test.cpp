@@ -238,6 +238,33 @@ TEST_F(DrawingTest, ExtendedSelectionTakesShiftRangesAndCtrlToggles) {
   EXPECT_EQ(selected(), (std::vector<int>{1}));
 }
 
+BOOL GreyProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_CTLCOLOR && (HIWORD(lParam) == CTLCOLOR_DLG || HIWORD(lParam) == CTLCOLOR_STATIC)) {
+    SetBkColor(static_cast<HDC>(wParam), RGB(192, 192, 192));
+    return static_cast<BOOL>(GetStockObject(LTGRAY_BRUSH));
+  }
+  return FALSE;
+}
+
+TEST_F(DrawingTest, ADialogsProcedureColoursItsBackgroundAndItsStatics) {
+  DestroyWindow(parent);
+  TemplateBytes t(WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, "");
+  t.Item(4, 4, 60, 10, 10, SS_LEFT, 0x82, "Text");
+  HGLOBAL block = t.Block();
+  HWND dlg = CreateDialogIndirect(0, GlobalLock(block), 0, DLGPROC(&GreyProc));
+  GlobalUnlock(block);
+  ASSERT_NE(dlg, 0);
+  UpdateWindow(dlg);
+  UpdateWindow(GetDlgItem(dlg, 10));
+  RECT r;
+  GetWindowRect(GetDlgItem(dlg, 10), &r);
+  EXPECT_EQ(At(r.right + 5, r.bottom + 5), RGB(192, 192, 192));  // the dialog
+  EXPECT_EQ(At(r.right - 1, r.bottom - 1), RGB(192, 192, 192));  // the static's own
+  DestroyWindow(dlg);
+  GlobalFree(block);
+}
+
 // The window lives in a task of its own, whose loop runs the tracking.
 class ScrollTrackTest : public UserTest {};
 
