@@ -363,6 +363,14 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPCSTR cmdLine, int s
     if (!app->m_strAppName.LoadString(AFX_IDS_APP_TITLE)) app->m_strAppName = exe;
     app->m_pszAppName = app->m_strAppName;
   }
+  // The help file sits beside the program, with its name and ".HLP".
+  if (!app->m_pszHelpFilePath) {
+    CString help = path;
+    int dot = help.ReverseFind('.');
+    if (dot > help.ReverseFind('\\')) help = help.Left(dot);
+    app->m_strHelpPath = help + ".HLP";
+    app->m_pszHelpFilePath = app->m_strHelpPath;
+  }
 
   if (!prevInstance && !app->InitApplication()) return 0;
   // A start-up that fails ends at once; ExitInstance belongs to a run.

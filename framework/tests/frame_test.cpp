@@ -206,6 +206,15 @@ TEST_F(FrameTest, AcceleratorsOfTheFrameBecomeCommandsOnTheirRoute) {
   KeyWith(VK_CONTROL, 'N');      // on to the application
   Key(VK_F1);                    // nobody handles it: nothing happens
   EXPECT_EQ(g.log, "erase;new;");
+
+  // A command that is a menu item asks its update handler first: while
+  // the item is disabled its key does nothing.
+  g.log.clear();
+  KeyWith(VK_CONTROL, 'P');
+  EXPECT_EQ(g.log, "");
+  g.playEnabled = TRUE;
+  KeyWith(VK_CONTROL, 'P');
+  EXPECT_EQ(g.log, "play;");
   Stop();
 }
 

@@ -369,6 +369,7 @@ TEST_F(WindowTest, WinMainRunsStartUpTheLoopAndTheExit) {
     EXPECT_STREQ(app.m_lpCmdLine, "/E film.kgm");
     EXPECT_STREQ(app.m_pszExeName, "KGMAKER");
     EXPECT_STREQ(app.m_pszAppName, "KGMAKER");  // no title string in this module
+    EXPECT_STREQ(app.m_pszHelpFilePath, "C:\\KINO\\KGMAKER.HLP");
     EXPECT_EQ(AfxGetInstanceHandle(), instance);
   }
   {

@@ -10,6 +10,7 @@
 #include "win16/charset.h"
 #include "win16/drives.h"
 #include "win16/host.h"
+#include "win16/mmsystem.h"
 #include "win16/module.h"
 #include "win16/task.h"
 #if __has_include("win16/display.h")
@@ -102,6 +103,7 @@ Session::Session(const Options& options) : options_(options) {
     dos::SetCurrentDrive('C');
   }
   clock::UseVirtualClock(options.virtualClock, 0);
+  mmsystem::SetBackend(options.sound == "none" ? mmsystem::Backend::None : mmsystem::Backend::File);
 #ifdef WIN16_HAVE_DISPLAY
   display::Config config;
   config.width = options.width;

@@ -376,9 +376,32 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       return OnSysCommand(hwnd, wParam, lParam);
-    case WM_SYSKEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // Alt pressed and let go with no key between, or F10, enters the
+      // menu bar when the key goes up.
+      State& s = S();
+      bool repeat = (lParam & (1L << 30)) != 0;
+      if (wParam == VK_MENU) {
+        if (!repeat) s.menuKeyAlone = true;
+      } else {
+        s.menuKeyAlone = false;
+      }
+      s.f10Down = wParam == VK_F10;
       if (wParam == VK_F4 && (lParam & (1L << 29))) Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    }
+    case WM_KEYDOWN:
+      S().menuKeyAlone = S().f10Down = false;
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      State& s = S();
+      bool enter = (wParam == VK_MENU && s.menuKeyAlone) || (wParam == VK_F10 && s.f10Down);
+      s.menuKeyAlone = s.f10Down = false;
+      if (Wnd* top = TopLevelOf(w); enter && top && !IsDesktop(top))
+        Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    }
     case WM_SYSCHAR:
       // Alt and a letter opens the menu with that mnemonic.
       if (Wnd* top = TopLevelOf(w); top && !IsDesktop(top) && wParam != VK_RETURN && wParam != VK_ESCAPE)

@@ -143,6 +143,8 @@ struct State {
   HTASK activeTask = 0;
   WORD nextHandle = 0x0400;
   ATOM nextAtom = 0xC000;
+  bool menuKeyAlone = false;  // Alt went down and nothing else since
+  bool f10Down = false;
   std::deque<HardwareEvent> input;
   std::map<HTASK, std::unique_ptr<Queue>> queues;
 };

@@ -22,6 +22,7 @@ void ResetUser() {
   s.classes.clear();
   s.desktop = s.active = s.focus = s.capture = s.sysModal = 0;
   s.activeTask = 0;
+  s.menuKeyAlone = s.f10Down = false;
   s.nextHandle = 0x0400;
   s.nextAtom = 0xC000;
   s.queues.clear();

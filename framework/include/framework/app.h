@@ -124,6 +124,7 @@ class CWinApp : public CCmdTarget {
   CString m_strCmdLine;  // what m_lpCmdLine points into
   CString m_strExeName;
   CString m_strAppName;
+  CString m_strHelpPath;
 
   friend int AfxWinMain(HINSTANCE, HINSTANCE, LPCSTR, int);
 };

@@ -4,6 +4,7 @@
 
 #include "win16.h"
 #include "win16/host.h"
+#include "win16/mmsystem.h"
 #include "win16/task.h"
 
 // X's headers come last: their macros would clash with the ones above.
@@ -32,21 +33,29 @@ struct EnvCase {
   const char* sound;
   int width, height, bpp;
   std::string expectSound;
+  const char* clock = "";
+  const char* x11 = "";
+  bool expectVirtual = false;
+  std::string expectX11;
 };
 
 TEST(HostOptions, ComeFromTheEnvironmentWithSafeDefaults) {
   const EnvCase cases[] = {
-      {"800x600", "24", "none", 800, 600, 24, "none"},
-      {"", "", "", 640, 480, 8, "file"},
-      {"huge", "7", "loud", 640, 480, 8, "file"},
-      {"10x10", "4", "file", 640, 480, 4, "file"},
+      {"800x600", "24", "none", 800, 600, 24, "none", "virtual", "1", true, "1"},
+      {"", "", "", 640, 480, 8, "file", "", "", false, ""},
+      {"huge", "7", "loud", 640, 480, 8, "file", "real", "0", false, ""},
+      {"10x10", "4", "file", 640, 480, 4, "file", "", ":5", false, ":5"},
   };
   for (const EnvCase& c : cases) {
     setenv("WIN16_SCREEN", c.screen, 1);
     setenv("WIN16_DISPLAY_MODE", c.mode, 1);
     setenv("WIN16_SOUND", c.sound, 1);
     setenv("WIN16_DRIVE_C", "/tmp/somewhere", 1);
+    setenv("WIN16_CLOCK", c.clock, 1);
+    setenv("WIN16_X11", c.x11, 1);
     Options o = win16::host::OptionsFromEnvironment();
+    EXPECT_EQ(o.virtualClock, c.expectVirtual) << c.clock;
+    EXPECT_EQ(o.x11, c.expectX11) << c.x11;
     EXPECT_EQ(o.width, c.width) << c.screen;
     EXPECT_EQ(o.height, c.height) << c.screen;
     EXPECT_EQ(o.bitsPerPixel, c.bpp) << c.mode;
@@ -57,6 +66,8 @@ TEST(HostOptions, ComeFromTheEnvironmentWithSafeDefaults) {
   unsetenv("WIN16_DISPLAY_MODE");
   unsetenv("WIN16_SOUND");
   unsetenv("WIN16_DRIVE_C");
+  unsetenv("WIN16_CLOCK");
+  unsetenv("WIN16_X11");
 }
 
 class HostTest : public ::testing::Test {
@@ -133,6 +144,13 @@ TEST_F(HostTest, BootsADriveStartsTasksByNameAndDrivesThemWithInputAndTime) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(HostTest, TheSoundOptionChoosesTheWaveBackEnd) {
+  options.sound = "none";
+  Session session(options);
+  EXPECT_EQ(waveOutGetNumDevs(), 0u);
+  EXPECT_EQ(waveInGetNumDevs(), 0u);
+}
+
 TEST_F(HostTest, ScreenMetricsAndTheDesktopFollowTheBootedScreenSize) {
   options.width = 800;
   options.height = 600;
@@ -143,6 +161,7 @@ TEST_F(HostTest, ScreenMetricsAndTheDesktopFollowTheBootedScreenSize) {
   GetWindowRect(GetDesktopWindow(), &r);
   EXPECT_EQ(r.right, 800);
   EXPECT_EQ(r.bottom, 600);
+  EXPECT_EQ(waveOutGetNumDevs(), 1u) << "the file back end";
   SetCursorPos(2000, 2000);
   POINT p;
   GetCursorPos(&p);

@@ -334,3 +334,69 @@ TEST_F(UserTest, ClicksPassThroughAWindowThatHitTestsTransparent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses and releases, then lets the tasks run.
+void Keys(std::initializer_list<std::pair<BYTE, bool>> keys) {
+  for (auto [vk, up] : keys) KeyboardInput(vk, 0, up);
+  win16::kernel::RunUntilIdle();
+}
+
+int KeyMenuCommands(HWND w, LPARAM* last) {
+  int n = 0;
+  for (const Logged& l : Log())
+    if (l.hwnd == w && l.msg == WM_SYSCOMMAND && (l.wParam & 0xFFF0) == SC_KEYMENU) {
+      ++n;
+      *last = l.lParam;
+    }
+  return n;
+}
+
+TEST_F(UserTest, AltAloneAndF10EnterTheMenuBarButAltWithAKeyDoesNot) {
+  HWND w = StartWindowTask("MENUKEYS", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200);
+  ASSERT_NE(w, 0);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 101, "&\xD6ppna");
+  AppendMenu(bar, MF_POPUP, file, "&Arkiv");
+  SetMenu(w, bar);
+  win16::kernel::RunUntilIdle();
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<BYTE, bool>> keys;
+    int commands;
+    LPARAM param;
+    int escapes;  // to leave the menu again
+  };
+  const Case cases[] = {
+      {"Alt alone", {{VK_MENU, false}, {VK_MENU, true}}, 1, 0, 1},
+      {"Alt held, repeating", {{VK_MENU, false}, {VK_MENU, false}, {VK_MENU, true}}, 1, 0, 1},
+      {"F10", {{VK_F10, false}, {VK_F10, true}}, 1, 0, 1},
+      {"Alt and a key", {{VK_MENU, false}, {VK_F2, false}, {VK_F2, true}, {VK_MENU, true}}, 0, 0, 0},
+      {"Alt and a mnemonic", {{VK_MENU, false}, {'A', false}, {'A', true}, {VK_MENU, true}}, 1, 'a', 2},
+      {"a plain key", {{VK_F2, false}, {VK_F2, true}}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    for (auto [vk, up] : c.keys) KeyboardInput(vk, 0, up);
+    win16::kernel::RunUntilIdle();
+    LPARAM param = -1;
+    EXPECT_EQ(KeyMenuCommands(w, &param), c.commands) << c.what;
+    if (c.commands) {
+      EXPECT_EQ(param, c.param) << c.what;
+      EXPECT_TRUE(std::any_of(Log().begin(), Log().end(),
+                              [&](const Logged& l) { return l.hwnd == w && l.msg == WM_INITMENU; }))
+          << c.what << ": the menu loop runs";
+    }
+    for (int i = 0; i < c.escapes; ++i) Keys({{VK_ESCAPE, false}, {VK_ESCAPE, true}});
+    Log().clear();
+    Keys({{VK_F2, false}, {VK_F2, true}});
+    EXPECT_TRUE(std::none_of(Log().begin(), Log().end(),
+                             [&](const Logged& l) { return l.msg == WM_MENUSELECT; }))
+        << c.what << ": the menu is closed again";
+  }
+}
+
+}  // namespace
