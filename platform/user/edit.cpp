@@ -664,9 +664,12 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
+      // The caret comes off while the text is drawn under it.
+      HideCaret(hwnd);
       HDC dc = BeginPaint(hwnd, &ps);
       Paint(hwnd, dc);
       EndPaint(hwnd, &ps);
+      ShowCaret(hwnd);
       return 0;
     }
     case WM_NCDESTROY:

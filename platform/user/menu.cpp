@@ -39,7 +39,8 @@ HMENU NewMenu(bool popup) {
 // An item as AppendMenu, InsertMenu and ModifyMenu describe it.
 bool MakeItem(UINT flags, UINT idOrPopup, LPCSTR item, MenuItem* out) {
   MenuItem it;
-  it.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_APPEND | MF_DELETE | MF_REMOVE | MF_HILITE);
+  // MF_APPEND shares its bit with MF_OWNERDRAW, so it stays.
+  it.flags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_DELETE | MF_REMOVE | MF_HILITE);
   if (flags & MF_POPUP) {
     if (!MenuOf(static_cast<HMENU>(idOrPopup))) return false;
     it.popup = static_cast<HMENU>(idOrPopup);

@@ -33,8 +33,9 @@ std::string MenuAccelText(const MenuItem& item);
 // Lays out the menu bar of a window (window coordinates) and returns its
 // height.
 int LayoutMenuBar(HWND hwnd);
-// Lays out a popup's items; returns its client size.
-SIZE LayoutPopup(HMENU menu);
+// Lays out a popup's items (owner-drawn ones measured by the owner);
+// returns its client size.
+SIZE LayoutPopup(HMENU menu, HWND owner);
 // Drawing: the bar in a window DC, a popup window's items.
 void PaintMenuBar(HWND hwnd, HDC hdc, const RECT& bar);
 void PaintPopupMenu(HWND hwnd, HDC hdc);

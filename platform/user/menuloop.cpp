@@ -106,7 +106,7 @@ void Open(Loop& loop, size_t level, bool selectFirst) {
   int index = l.sel;
   SendMessage(loop.owner, WM_INITMENUPOPUP, it.popup, MAKELPARAM(index, loop.sys && level == 0 && l.bar ? 0 : (loop.sys ? 1 : 0)));
   if (!MenuOf(it.popup) || loop.levels.size() != level + 1) return;
-  SIZE sz = LayoutPopup(it.popup);
+  SIZE sz = LayoutPopup(it.popup, loop.owner);
   int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
   int w = sz.cx + 2 * bx, h = sz.cy + 2 * by;
   int x = std::min<int>(at.x, GetSystemMetrics(SM_CXSCREEN) - w);
@@ -422,20 +422,36 @@ int LayoutMenuBar(HWND hwnd) {
   return h;
 }
 
-SIZE LayoutPopup(HMENU menu) {
+SIZE LayoutPopup(HMENU menu, HWND owner) {
   Menu* m = MenuOf(menu);
   SIZE s{0, 0};
   if (!m) return s;
   CharCell c = SystemCharCell();
-  int label = 0, accel = 0;
-  for (const MenuItem& it : m->items) {
+  int label = 0, accel = 0, drawn = 0;
+  std::vector<SIZE> measured(m->items.size(), SIZE{0, 0});
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const MenuItem& it = m->items[i];
+    if ((it.flags & MF_OWNERDRAW) && owner) {
+      // The owner says how big its item is.
+      MEASUREITEMSTRUCT mis{};
+      mis.CtlType = ODT_MENU;
+      mis.itemID = it.id;
+      mis.itemData = it.data;
+      SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+      if (!(m = MenuOf(menu)) || i >= m->items.size()) return s;
+      measured[i] = SIZE{static_cast<int16_t>(mis.itemWidth), static_cast<int16_t>(mis.itemHeight)};
+      drawn = std::max<int>(drawn, measured[i].cx + 2 * c.cx);
+      continue;
+    }
     label = std::max(label, TextWidth(MenuLabel(it)));
     accel = std::max(accel, TextWidth(MenuAccelText(it)));
   }
-  int width = label + (accel ? accel + 2 * c.cx : 0) + 4 * c.cx;
+  int width = std::max(label + (accel ? accel + 2 * c.cx : 0) + 4 * c.cx, drawn);
   int y = 0, itemH = GetSystemMetrics(SM_CYMENU);
-  for (MenuItem& it : m->items) {
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    MenuItem& it = m->items[i];
     int h = (it.flags & MF_SEPARATOR) ? itemH / 2 : itemH;
+    if ((it.flags & MF_OWNERDRAW) && owner) h = measured[i].cy;
     it.rect = RECT{0, static_cast<int16_t>(y), static_cast<int16_t>(width), static_cast<int16_t>(y + h)};
     y += h;
   }
@@ -480,7 +496,7 @@ void RunMenuLoop(HWND owner, HMENU bar, HMENU popup, POINT at, UINT tpmFlags, in
     l.screen = RECT{at.x, at.y, at.x, at.y};
     loop.levels.push_back(l);
     // Alignment of TrackPopupMenu.
-    SIZE sz = LayoutPopup(popup);
+    SIZE sz = LayoutPopup(popup, owner);
     int x = at.x;
     if (tpmFlags & TPM_CENTERALIGN) x -= sz.cx / 2;
     else if (tpmFlags & TPM_RIGHTALIGN) x -= sz.cx;

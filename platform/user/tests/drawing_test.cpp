@@ -238,6 +238,25 @@ TEST_F(DrawingTest, ExtendedSelectionTakesShiftRangesAndCtrlToggles) {
   EXPECT_EQ(selected(), (std::vector<int>{1}));
 }
 
+TEST_F(DrawingTest, TheCaretShowsInvertedWhereTheEditPutsIt) {
+  HWND e = Make("EDIT", 0, 10, 10, 100, 20, "");
+  EXPECT_EQ(At(11, 15), Sys(COLOR_WINDOW));
+  SetFocus(e);
+  UpdateWindow(e);
+  EXPECT_EQ(At(11, 15), RGB(0, 0, 0));  // white inverted
+  SendMessage(e, WM_CHAR, 'K', 0);
+  UpdateWindow(e);
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_GT(p.x, 1);
+  EXPECT_EQ(At(10 + p.x, 15), RGB(0, 0, 0));
+  HideCaret(e);
+  EXPECT_EQ(At(10 + p.x, 15), Sys(COLOR_WINDOW));
+  ShowCaret(e);
+  SetFocus(parent);
+  EXPECT_EQ(At(10 + p.x, 15), Sys(COLOR_WINDOW));  // gone with the focus
+}
+
 BOOL GreyProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) return TRUE;
   if (msg == WM_CTLCOLOR && (HIWORD(lParam) == CTLCOLOR_DLG || HIWORD(lParam) == CTLCOLOR_STATIC)) {

@@ -287,4 +287,62 @@ TEST_F(MenuTest, ACheckedItemShowsItsMark) {
   Key(VK_ESCAPE);
 }
 
+struct DrawnItem {
+  UINT id;
+  DWORD data;
+  RECT rect;
+};
+std::vector<DrawnItem> g_drawn;
+HMENU g_ownerDrawn;
+
+LRESULT OwnerDrawProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MEASUREITEM) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (mis->CtlType == ODT_MENU && mis->itemData == 77) {
+      mis->itemWidth = 120;
+      mis->itemHeight = 30;
+    }
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (dis->CtlType == ODT_MENU) g_drawn.push_back(DrawnItem{dis->itemID, dis->itemData, dis->rcItem});
+    return TRUE;
+  }
+  if (msg == WM_USER) {
+    TrackPopupMenu(g_ownerDrawn, 0, 100, 100, 0, hwnd, nullptr);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
+  static HWND owner;
+  g_drawn.clear();
+  StartLoopTask("ODTASK", [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &OwnerDrawProc;
+    wc.lpszClassName = "ODOWNER";
+    RegisterClass(&wc);
+    g_ownerDrawn = CreatePopupMenu();
+    AppendMenu(g_ownerDrawn, MF_OWNERDRAW, 300, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(77)));
+    AppendMenu(g_ownerDrawn, MF_STRING, 301, "&Text");
+    owner = CreateWindow("ODOWNER", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  });
+  win16::kernel::RunUntilIdle();
+  PostMessage(owner, WM_USER, 0, 0);
+  win16::kernel::RunUntilIdle();
+  HWND popup = FindWindow("#32768", nullptr);
+  ASSERT_NE(popup, 0);
+  RECT client;
+  GetClientRect(popup, &client);
+  EXPECT_EQ(client.bottom, 30 + GetSystemMetrics(SM_CYMENU));
+  EXPECT_GE(client.right, 120);
+  ASSERT_FALSE(g_drawn.empty());
+  EXPECT_EQ(g_drawn[0].id, 300u);
+  EXPECT_EQ(g_drawn[0].data, 77u);
+  EXPECT_EQ(g_drawn[0].rect.bottom - g_drawn[0].rect.top, 30);
+  Key(VK_ESCAPE);
+}
+
 }  // namespace
