@@ -20,6 +20,7 @@ struct EditState {
   size_t undoAnchor = 0, undoCaret = 0;
   bool dragging = false;
   int scrollX = 0;  // pixels of the lines scrolled out to the left
+  int topLine = 0;  // multi-line: the first line in view
 };
 
 EditState* Data(HWND h) { return ControlData<EditState>(h); }
@@ -181,9 +182,17 @@ void PlaceCaret(HWND hwnd) {
   int old = e->scrollX;
   if (x - e->scrollX > width - 1) e->scrollX = x - width + width / 4;
   if (x < e->scrollX) e->scrollX = std::max(0, x - width / 4);
-  if (e->scrollX != old) InvalidateRect(hwnd, nullptr, TRUE);
+  int oldTop = e->topLine;
+  if (Multi(w) && (w->style & ES_AUTOVSCROLL)) {
+    // And up and down, a line at a time.
+    int rows = std::max(1, r.bottom / m.Height());
+    int l = static_cast<int>(line);
+    if (l < e->topLine) e->topLine = l;
+    if (l >= e->topLine + rows) e->topLine = l - rows + 1;
+  }
+  if (e->scrollX != old || e->topLine != oldTop) InvalidateRect(hwnd, nullptr, TRUE);
   if (GetFocus() != hwnd) return;
-  SetCaretPos(x - e->scrollX + kLeftMargin, static_cast<int>(line) * m.Height());
+  SetCaretPos(x - e->scrollX + kLeftMargin, (static_cast<int>(line) - e->topLine) * m.Height());
 }
 
 void Changed(HWND hwnd) {
@@ -280,7 +289,8 @@ size_t IndexAt(HWND hwnd, LPARAM lParam) {
   size_t start = 0, end = w->text.size();
   if (Multi(w)) {
     auto starts = LineStarts(w->text);
-    size_t line = std::clamp<int>(y / m.Height(), 0, static_cast<int>(starts.size()) - 1);
+    int row = y < 0 ? -1 : y / m.Height();
+    size_t line = std::clamp<int>(e->topLine + row, 0, static_cast<int>(starts.size()) - 1);
     start = starts[line];
     end = LineEnd(w->text, start);
   }
@@ -319,7 +329,8 @@ void Paint(HWND hwnd, HDC dc) {
   for (size_t li = 0; li < starts.size(); ++li) {
     size_t a = starts[li];
     size_t b = Multi(w) ? LineEnd(w->text, a) : w->text.size();
-    int y = static_cast<int>(li) * lineH;
+    if (static_cast<int>(li) < e->topLine) continue;
+    int y = (static_cast<int>(li) - e->topLine) * lineH;
     if (y >= r.bottom) break;
     int x = kLeftMargin - e->scrollX;
     if (Multi(w)) {
@@ -583,13 +594,19 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETPASSWORDCHAR:
       return static_cast<unsigned char>(e->passwordChar);
     case EM_GETFIRSTVISIBLELINE:
-      return 0;
+      return Multi(w) ? e->topLine : 0;
     case EM_GETRECT:
       if (lParam) GetClientRect(hwnd, reinterpret_cast<RECT*>(lParam));
       return 0;
+    case EM_LINESCROLL:
+      if (Multi(w)) {
+        int lines = static_cast<int>(LineStarts(w->text).size());
+        e->topLine = std::clamp(e->topLine + static_cast<int16_t>(LOWORD(lParam)), 0, std::max(0, lines - 1));
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return TRUE;
     case EM_SETRECT:
     case EM_SETRECTNP:
-    case EM_LINESCROLL:
       return TRUE;
     case WM_CHAR:
       OnChar(hwnd, wParam);

@@ -257,6 +257,22 @@ TEST_F(DrawingTest, TheCaretShowsInvertedWhereTheEditPutsIt) {
   EXPECT_EQ(At(10 + p.x, 15), Sys(COLOR_WINDOW));  // gone with the focus
 }
 
+TEST_F(DrawingTest, AnAutoScrollingEditKeepsTheCaretsLineInView) {
+  HWND e = Make("EDIT", ES_MULTILINE | ES_AUTOVSCROLL, 10, 10, 100, 32, "1\r\n2\r\n3\r\n4\r\n5");
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 0, MAKELPARAM(13, 13));  // the end of line 5
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_EQ(p.y, 16);  // the second row of two
+  SendMessage(e, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-2), 0));
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  // A click on the top row lands in the first line in view.
+  SendMessage(e, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 2));
+  SendMessage(e, WM_LBUTTONUP, 0, MAKELPARAM(50, 2));
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 1);
+}
+
 BOOL GreyProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) return TRUE;
   if (msg == WM_CTLCOLOR && (HIWORD(lParam) == CTLCOLOR_DLG || HIWORD(lParam) == CTLCOLOR_STATIC)) {
