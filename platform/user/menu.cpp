@@ -315,9 +315,12 @@ HMENU GetSubMenu(HMENU menu, int position) {
   return m->items[position].popup;
 }
 
+// Only the frame is drawn again: the client area keeps its pixels.
 void DrawMenuBar(HWND hwnd) {
-  if (!GetMenu(hwnd)) return;
-  RedrawWindow(hwnd, nullptr, 0, RDW_FRAME | RDW_INVALIDATE);
+  Wnd* w = W(hwnd);
+  if (!w || !GetMenu(hwnd)) return;
+  w->frameDirty = true;
+  SendNcPaint(w);
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {

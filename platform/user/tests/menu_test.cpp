@@ -130,6 +130,21 @@ TEST_F(MenuTest, TheModelFromATemplateAndItsEdits) {
   EXPECT_FALSE(IsMenu(file));
 }
 
+TEST_F(MenuTest, DrawMenuBarRedrawsTheBarAndLeavesTheClientAlone) {
+  HWND w = StartOwner();
+  HDC dc = GetDC(w);
+  PatBlt(dc, 10, 10, 20, 20, BLACKNESS);
+  ReleaseDC(w, dc);
+  POINT p{15, 15};
+  ClientToScreen(w, &p);
+  ASSERT_EQ(win16::display::ReadPixel(p.x, p.y), RGB(0, 0, 0));
+  DrawMenuBar(w);
+  win16::kernel::RunUntilIdle();
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_EQ(win16::display::ReadPixel(p.x, p.y), RGB(0, 0, 0));
+}
+
 TEST_F(MenuTest, TheSystemMenuIsTheWindowsOwnCopy) {
   HWND w = StartOwner();
   HMENU sys = GetSystemMenu(w, FALSE);
