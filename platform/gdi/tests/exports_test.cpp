@@ -1,45 +1,18 @@
 // GDI's and DISPLAY's exports: entries that a patch diverts for every caller.
 #include <cstring>
 
+#include "entry_patch.h"
 #include "gdi_test_util.h"
 #include "win16/module.h"
 
 namespace {
 
-struct Patch {
-  BYTE* at = nullptr;
-  BYTE saved[5] = {};
-  BYTE jump[5] = {};
-  UINT alias = 0;
-  HGLOBAL code = 0;
-};
-
-// Patches the way a recorder does: through a data alias of the locked code
-// segment, 3 bytes on after MOV AX, imm16.
-Patch PatchEntry(FARPROC entry, FARPROC target) {
-  Patch p;
-  p.code = GetCodeHandle(entry);
-  LockSegment(p.code);
-  p.alias = AllocSelector(0);
-  PrestoChangoSelector(SELECTOROF_ADDR(entry.address), p.alias);
-  p.at = static_cast<BYTE*>(MAKELP(WORD(p.alias), OFFSETOF_ADDR(entry.address)));
-  if (p.at[0] == 0xB8) p.at += 3;
-  std::memcpy(p.saved, p.at, 5);
-  const BYTE jump[5] = {0xEA, LOBYTE(OFFSETOF_ADDR(target.address)), HIBYTE(OFFSETOF_ADDR(target.address)),
-                        LOBYTE(SELECTOROF_ADDR(target.address)), HIBYTE(SELECTOROF_ADDR(target.address))};
-  std::memcpy(p.jump, jump, 5);
-  std::memcpy(p.at, jump, 5);
-  return p;
-}
-
-void Unpatch(const Patch& p) {
-  std::memcpy(p.at, p.saved, 5);
-  FreeSelector(p.alias);
-  UnlockSegment(p.code);
-}
+using win16::testing::EntryPatch;
+using win16::testing::PatchEntry;
+using win16::testing::Unpatch;
 
 struct Seen {
-  Patch patch;
+  EntryPatch patch;
   FARPROC entry;
   int calls = 0;
 };
@@ -47,27 +20,27 @@ Seen textOut, patBlt, driverBlt;
 
 BOOL CountTextOut(HDC hdc, int x, int y, LPCSTR s, int n) {
   ++textOut.calls;
-  std::memcpy(textOut.patch.at, textOut.patch.saved, 5);
+  textOut.patch.Restore();
   BOOL r = win16::Proc<BOOL(HDC, int, int, LPCSTR, int)>(textOut.entry)(hdc, x, y, s, n);
-  std::memcpy(textOut.patch.at, textOut.patch.jump, 5);
+  textOut.patch.Reapply();
   return r;
 }
 
 BOOL CountPatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   ++patBlt.calls;
-  std::memcpy(patBlt.patch.at, patBlt.patch.saved, 5);
+  patBlt.patch.Restore();
   BOOL r = win16::Proc<BOOL(HDC, int, int, int, int, DWORD)>(patBlt.entry)(hdc, x, y, w, h, rop);
-  std::memcpy(patBlt.patch.at, patBlt.patch.jump, 5);
+  patBlt.patch.Reapply();
   return r;
 }
 
 WORD CountDriverBlt(PDEVICE* d, int16_t dx, int16_t dy, const PDEVICE* s, int16_t sx, int16_t sy, int16_t w,
                     int16_t h, DWORD rop, const PBRUSH* b, const DRAWMODE* m) {
   if (d && d->deType) ++driverBlt.calls;
-  std::memcpy(driverBlt.patch.at, driverBlt.patch.saved, 5);
+  driverBlt.patch.Restore();
   WORD r = win16::Proc<WORD(PDEVICE*, int16_t, int16_t, const PDEVICE*, int16_t, int16_t, int16_t, int16_t, DWORD,
                             const PBRUSH*, const DRAWMODE*)>(driverBlt.entry)(d, dx, dy, s, sx, sy, w, h, rop, b, m);
-  std::memcpy(driverBlt.patch.at, driverBlt.patch.jump, 5);
+  driverBlt.patch.Reapply();
   return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "entry_patch.h"
 #include "session_fixture.h"
 #include "win16.h"
 #include "win16/faults.h"
@@ -22,36 +23,9 @@ const win16::ModuleDef kModule{"PATCHME", kExports, 1, &kNoResources, nullptr, n
 
 using IntFn = win16::Proc<int(int)>;
 
-struct Patch {
-  BYTE* at = nullptr;
-  BYTE saved[5] = {};
-  UINT alias = 0;
-  HGLOBAL code = 0;
-};
-
-// Writes a far jump the way the capture library does: through a data
-// alias of the locked code segment, 3 bytes on when the entry begins with
-// MOV AX, imm16.
-Patch PatchEntry(FARPROC entry, FARPROC target, int skip) {
-  Patch p;
-  p.code = GetCodeHandle(entry);
-  EXPECT_NE(LockSegment(p.code), 0);
-  p.alias = AllocSelector(0);
-  EXPECT_NE(PrestoChangoSelector(SELECTOROF_ADDR(entry.address), p.alias), 0u);
-  p.at = static_cast<BYTE*>(MAKELP(static_cast<WORD>(p.alias), OFFSETOF_ADDR(entry.address)));
-  if (p.at[0] == 0xB8) p.at += skip;
-  std::memcpy(p.saved, p.at, 5);
-  BYTE jump[5] = {0xEA, LOBYTE(OFFSETOF_ADDR(target.address)), HIBYTE(OFFSETOF_ADDR(target.address)),
-                  LOBYTE(SELECTOROF_ADDR(target.address)), HIBYTE(SELECTOROF_ADDR(target.address))};
-  std::memcpy(p.at, jump, 5);
-  return p;
-}
-
-void Unpatch(const Patch& p) {
-  std::memcpy(p.at, p.saved, 5);
-  FreeSelector(p.alias);
-  UnlockSegment(p.code);
-}
+using win16::testing::EntryPatch;
+using win16::testing::PatchEntry;
+using win16::testing::Unpatch;
 
 class EntriesTest : public win16::testing::SessionTest {};
 
@@ -81,7 +55,7 @@ TEST_F(EntriesTest, PatchAfterPrologueDivertsEveryCallerAndUnpatchRestores) {
   BYTE before[8];
   std::memcpy(before, code, 8);
 
-  Patch p = PatchEntry(entry, IntFn(&Replacement), 3);
+  EntryPatch p = PatchEntry(entry, IntFn(&Replacement), 3);
   EXPECT_EQ(p.at - code, 3);
   EXPECT_EQ(code[0], 0xB8);  // the MOV and its immediate stay as they were
   EXPECT_EQ(code[3], 0xEA);
@@ -98,7 +72,7 @@ TEST_F(EntriesTest, PatchAfterPrologueDivertsEveryCallerAndUnpatchRestores) {
 TEST_F(EntriesTest, PatchAtByteZeroDivertsToo) {
   HINSTANCE module = win16::kernel::RegisterModule(&kModule, "C:\\PATCHME.DLL");
   FARPROC entry = GetProcAddress(module, "ORIGINAL");
-  Patch p = PatchEntry(entry, IntFn(&Replacement), 0);
+  EntryPatch p = PatchEntry(entry, IntFn(&Replacement), 0);
   EXPECT_EQ(IntFn(entry)(3), 300);
   Unpatch(p);
   EXPECT_EQ(IntFn(entry)(3), 4);
