@@ -45,6 +45,18 @@ struct Key {
       if (charset::AnsiUpperString(c->name) == upper) return c.get();
     return nullptr;
   }
+
+  // The child of that name, made when missing (*made tells which).
+  Key* FindOrMake(const std::string& child, bool* made) {
+    *made = false;
+    if (Key* k = Find(child)) return k;
+    auto key = std::make_unique<Key>();
+    key->name = child;
+    key->parent = this;
+    children.push_back(std::move(key));
+    *made = true;
+    return children.back().get();
+  }
 };
 
 enum class LoadState { NotLoaded, Loaded, Bad };
@@ -128,15 +140,8 @@ bool Parse(const std::string& text, Key* root) {
       if (end == std::string::npos) end = path.size();
       std::string name;
       if (end == start || !Unescape(path.substr(start, end - start), &name)) return false;
-      Key* child = key->Find(name);
-      if (!child) {
-        auto made = std::make_unique<Key>();
-        made->name = name;
-        made->parent = key;
-        child = made.get();
-        key->children.push_back(std::move(made));
-      }
-      key = child;
+      bool made;
+      key = key->FindOrMake(name, &made);
       start = end + 1;
     }
     if (!Unescape(line.substr(eq + 1), &key->value)) return false;
@@ -242,16 +247,9 @@ Key* Walk(Key* from, const std::vector<std::string>& names) {
 Key* WalkCreating(Key* from, const std::vector<std::string>& names, Key** firstMade) {
   *firstMade = nullptr;
   for (const auto& n : names) {
-    Key* next = from->Find(n);
-    if (!next) {
-      auto made = std::make_unique<Key>();
-      made->name = n;
-      made->parent = from;
-      next = made.get();
-      from->children.push_back(std::move(made));
-      if (!*firstMade) *firstMade = next;
-    }
-    from = next;
+    bool made;
+    from = from->FindOrMake(n, &made);
+    if (made && !*firstMade) *firstMade = from;
   }
   return from;
 }
