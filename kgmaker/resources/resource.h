@@ -1,27 +1,11 @@
-// Resource ids of KGMAKER, shared by its resource script and its code.
+// Resource ids of KGMAKER, shared by its resource script and its code; one
+// header per subsystem. A string id is defined once in the whole program.
 #ifndef KGMAKER_RESOURCE_H
 #define KGMAKER_RESOURCE_H
 
-// Movie information texts.
-#define IDS_BYTE 17
-#define IDS_MINUTES 19
-#define IDS_SECONDS 20
-#define IDS_SOUND_AND_PICTURE 21
-#define IDS_SOUND_ONLY 22
-#define IDS_PICTURE_ONLY 23
-#define IDS_SIZE_TIMES 24
-#define IDS_PIXELS 25
-#define IDS_STEREO 26
-#define IDS_MONO 27
-#define IDS_KHZ 28
-#define IDS_BITS 29
-#define IDS_NONE 222
-#define IDS_UNKNOWN 281
-#define IDS_CODEC_IMA_ADPCM 282
-#define IDS_CODEC_TRUESPEECH 283
-#define IDS_CODEC_LH 284
-#define IDS_MAKER_IMA_ADPCM 285
-#define IDS_MAKER_TRUESPEECH 286
-#define IDS_MAKER_LH 287
+#include "movie_ids.h"
+#include "shell_ids.h"
+#include "dialogs_ids.h"
+#include "captions_ids.h"
 
 #endif

@@ -1,0 +1,5 @@
+// Resource ids of the application shell and control panel.
+#ifndef KGMAKER_SHELL_IDS_H
+#define KGMAKER_SHELL_IDS_H
+
+#endif
