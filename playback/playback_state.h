@@ -131,6 +131,7 @@ struct PlaybackState {
 
   RecordCodecState codec;
   TimerList timers;
+  DWORD lastCountDown = 0;  // when the timer list was last counted down
 };
 
 // The tick word and its timer-list entry, with the event procedures of
@@ -166,6 +167,8 @@ void PlayTickProc(TimerEntry* entry);
 void SelectClipRegion();
 // The fill form and the restore form of the black-on-white step.
 void BlackOnWhiteFill();
+// Puts a DC into the state a recording starts from.
+void PutRecordedDefaults(HDC dc);
 void RestoreRecordedColours();
 // Frees the large buffer; the fixed buffer becomes current again.
 void ReleaseLargeBuffer();
