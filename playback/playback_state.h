@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_state.h"
+#include "stream_limits.h"
 #include "timer_list.h"
 
 constexpr size_t kRecordBufferSize = 5620;
@@ -24,7 +25,6 @@ constexpr WORD kPlayBadRecord = 203;
 
 // Largest DIB, saved area or bits bitmap a record may ask for, in pixels.
 // Larger ones come only from damaged movies and would exhaust memory.
-constexpr DWORD kMaxBitmapPixels = DWORD(1) << 22;
 
 // The yield procedure PLAYRECORD calls between records when the tick is set.
 using PlayYieldProc = win16::Proc<void(DWORD argument)>;
