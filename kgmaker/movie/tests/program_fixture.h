@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,6 +57,8 @@ class ProgramTest : public win16::testing::SessionTest {
     std::stringstream bytes;
     bytes << in.rdbuf();
     ASSERT_FALSE(bytes.str().empty()) << builtFile;
+    // Never through a link to the build's own module.
+    std::filesystem::remove(session.Host(dosPath));
     session.WriteFile(dosPath, bytes.str());
   }
   void Mervo(const std::string& value) {
