@@ -78,7 +78,7 @@ void ForgetBindings() {
 }();
 
 CKGModuleLoader* Loader() {
-  auto* app = static_cast<CKGApp*>(AfxGetApp());
+  CKGApp* app = GetKGApp();
   return app ? app->GetModuleLoader() : nullptr;
 }
 

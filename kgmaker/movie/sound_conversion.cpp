@@ -12,7 +12,7 @@ namespace {
 constexpr WORD kAdpcm = 1;
 
 CKGModuleLoader* Loader() {
-  auto* app = static_cast<CKGApp*>(AfxGetApp());
+  CKGApp* app = GetKGApp();
   return app ? app->GetModuleLoader() : nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "module_loader.h"
 
-CKGApp::CKGApp() : CWinApp(nullptr) {}
+CKGApp::CKGApp() = default;
 
 CKGApp::~CKGApp() = default;
 
@@ -10,3 +10,5 @@ CKGModuleLoader* CKGApp::GetModuleLoader() {
   if (!m_pModuleLoader) m_pModuleLoader = std::make_unique<CKGModuleLoader>(m_hInstance, "KINOGLYPH");
   return m_pModuleLoader.get();
 }
+
+CKGApp* GetKGApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }
