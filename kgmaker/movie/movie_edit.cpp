@@ -238,6 +238,7 @@ void CKGMovieFile::DeletePictureTrack() {
 }
 
 void CKGMovieFile::UndeletePictureTrack() {
+  LoadForEdit();
   if (!HasDeletedPicture()) return;
   Edit([&](DWORD start) {
     RetypeAllAt(start, {{DIR_DELETED_INITIAL_STATE, DIR_INITIAL_STATE},
@@ -272,6 +273,7 @@ void CKGMovieFile::DeleteSoundTrack() {
 }
 
 void CKGMovieFile::UndeleteSoundTrack() {
+  LoadForEdit();
   if (!HasDeletedSound()) return;
   Edit([&](DWORD start) {
     RetypeAllAt(start, {{DIR_DELETED_SOUND_DATA, DIR_SOUND_DATA}, {DIR_DELETED_SOUND_FORMAT, DIR_SOUND_FORMAT}});
@@ -282,11 +284,12 @@ void CKGMovieFile::UndeleteSoundTrack() {
 
 void CKGMovieFile::PurgeDeletedTracks() {
   LoadForEdit();
-  Edit([&](DWORD start) {
-    PurgeAllAt(start, {DIR_DELETED_CLIP_HEADER, DIR_DELETED_SOUND_DATA, DIR_DELETED_RECORD_STREAM,
-                       DIR_DELETED_INITIAL_STATE, DIR_DELETED_SOUND_FORMAT, DIR_DELETED_PREVIEW,
-                       DIR_DELETED_THUMBNAIL, DIR_NONE, DIR_NONE_13});
-  });
+  const std::initializer_list<WORD> types = {DIR_DELETED_CLIP_HEADER, DIR_DELETED_SOUND_DATA,
+                                             DIR_DELETED_RECORD_STREAM, DIR_DELETED_INITIAL_STATE,
+                                             DIR_DELETED_SOUND_FORMAT, DIR_DELETED_PREVIEW,
+                                             DIR_DELETED_THUMBNAIL, DIR_NONE, DIR_NONE_13};
+  if (!HasType(types)) return;
+  Edit([&](DWORD start) { PurgeAllAt(start, types); });
 }
 
 // ---- Inserting ---------------------------------------------------------------

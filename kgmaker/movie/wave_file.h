@@ -19,6 +19,12 @@ class CKGWaveFile : public CEFile {
   explicit CKGWaveFile(WORD compressionType = 0);
   ~CKGWaveFile() override;
 
+  // Pointing the object at another file forgets the format read.
+  BOOL SetPath(LPCSTR path, BOOL temporary) {
+    m_formatRead = 0;
+    return CEFile::SetPath(path, temporary);
+  }
+
   // ---- Reading.
   // A plain file holding a RIFF form "WAVE" with a non-empty "fmt " chunk
   // and after it a non-empty "data" chunk.

@@ -772,9 +772,10 @@ TEST_F(MovieEditTest, OverlappingBlocksAreRefusedBeforeAnyChange) {
   Put(file);
   CKGMovieFile movie(kPath);
   ASSERT_TRUE(movie.Load());
-  for (auto edit : {&CKGMovieFile::RemoveSoundTrack, &CKGMovieFile::DeletePictureTrack,
-                    &CKGMovieFile::PurgeDeletedTracks}) {
-    EXPECT_EQ(KgCode([&] { (movie.*edit)(); }), KGERR_BAD_FILE);
+  std::function<void()> edits[] = {[&] { movie.RemoveSoundTrack(); }, [&] { movie.DeletePictureTrack(); },
+                                    [&] { movie.WriteInfoRecord("Bo", "AB"); }, [&] { movie.SetDescription("x"); }};
+  for (auto& edit : edits) {
+    EXPECT_EQ(KgCode(edit), KGERR_BAD_FILE);
     EXPECT_EQ(Get(), file);
   }
 }
