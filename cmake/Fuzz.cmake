@@ -5,13 +5,15 @@
 # behaviour is a finding even when it does not crash.
 #
 #   win16_fuzz_target(NAME movie_fuzz SOURCES fuzz.cpp INSTRUMENT a.cpp b.cpp
-#                     LIBS ... RUNS 20000 [SEEDS generator args...] [MAX_LEN 16384])
+#                     LIBS ... RUNS 20000 [SEEDS generator args... | SEEDS a.bin b.bin]
+#                     [MAX_LEN 16384])
 #
 # INSTRUMENT lists the sources under test; they are compiled again with
 # coverage and the sanitizers into the fuzz target. SEEDS names a program
 # of the project that writes real inputs (recorded streams, movies, BMP
 # files) into the folder given as its first argument, with the arguments
-# that follow its name; the build runs it, and the fuzz run
+# that follow its name, or lists seed files kept in the repository; the
+# build runs the program, and the fuzz run
 # starts from those seeds. `make test` runs each target for a bounded
 # number of runs from a fixed seed; an input that takes longer than
 # WIN16_FUZZ_TIMEOUT seconds is a finding like a crash.
@@ -34,7 +36,8 @@ function(win16_fuzz_seeds)
 endfunction()
 
 function(win16_fuzz_target)
-  cmake_parse_arguments(A "" "NAME;RUNS;MAX_LEN" "SOURCES;INSTRUMENT;LIBS;SEEDS" ${ARGN})
+  # SANITIZE is accepted for older calls; every fuzz target has the sanitizers.
+  cmake_parse_arguments(A "SANITIZE" "NAME;RUNS;MAX_LEN" "SOURCES;INSTRUMENT;LIBS;SEEDS" ${ARGN})
   if(NOT WIN16_FUZZ_RUNTIME)
     message(WARNING "libFuzzer runtime not found; ${A_NAME} is not built")
     return()
@@ -57,27 +60,33 @@ function(win16_fuzz_target)
 
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.corpus)
   set(corpus)
+  set(seedFiles)
   if(A_SEEDS)
     list(GET A_SEEDS 0 generator)
-    list(SUBLIST A_SEEDS 1 -1 generatorArgs)
-    set(seeds ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.seeds)
-    add_custom_command(OUTPUT ${seeds}/.made
-      COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}
-      COMMAND ${generator} ${seeds} ${generatorArgs}
-      COMMAND ${CMAKE_COMMAND} -E touch ${seeds}/.made
-      DEPENDS ${generator}
-      COMMENT "Seed inputs of ${A_NAME}")
-    add_custom_target(${A_NAME}_seeds ALL DEPENDS ${seeds}/.made)
-    add_dependencies(${A_NAME} ${A_NAME}_seeds)
-    set(corpus ${seeds})
+    if(TARGET ${generator})
+      list(SUBLIST A_SEEDS 1 -1 generatorArgs)
+      set(seeds ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.seeds)
+      add_custom_command(OUTPUT ${seeds}/.made
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}
+        COMMAND ${generator} ${seeds} ${generatorArgs}
+        COMMAND ${CMAKE_COMMAND} -E touch ${seeds}/.made
+        DEPENDS ${generator}
+        COMMENT "Seed inputs of ${A_NAME}")
+      add_custom_target(${A_NAME}_seeds ALL DEPENDS ${seeds}/.made)
+      add_dependencies(${A_NAME} ${A_NAME}_seeds)
+      set(corpus ${seeds})
+    else()
+      list(JOIN A_SEEDS "," joined)
+      set(seedFiles -seed_inputs=${joined})
+    endif()
   endif()
   # New inputs go to a fresh folder of their own, so every run starts
   # from the same seeds and the source tree is never written.
   add_test(NAME ${A_NAME}
     COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && shift && exec \"$@\""
             fuzz-run ${work} $<TARGET_FILE:${A_NAME}> -runs=${A_RUNS} -seed=1 -max_len=${A_MAX_LEN}
-            -timeout=${WIN16_FUZZ_TIMEOUT} -rss_limit_mb=4096 ${work} ${corpus})
+            -timeout=${WIN16_FUZZ_TIMEOUT} -rss_limit_mb=4096 ${seedFiles} ${work} ${corpus})
   set_tests_properties(${A_NAME} PROPERTIES TIMEOUT 600
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0:allocator_may_return_null=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
