@@ -64,7 +64,8 @@ function(win16_fuzz_target)
   if(A_SEEDS)
     list(GET A_SEEDS 0 generator)
     if(TARGET ${generator})
-      list(SUBLIST A_SEEDS 1 -1 generatorArgs)
+      set(generatorArgs ${A_SEEDS})
+      list(REMOVE_AT generatorArgs 0)
       set(seeds ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.seeds)
       add_custom_command(OUTPUT ${seeds}/.made
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
