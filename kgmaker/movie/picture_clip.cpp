@@ -9,6 +9,7 @@
 #include "playback_wnd.h"
 #include "session.h"
 #include "shell/app.h"
+#include "sound_panel.h"
 #include "stage.h"
 
 namespace {
@@ -25,8 +26,6 @@ void Report(CException* e) {
 }
 
 }  // namespace
-
-DWORD CKGPictureClip::s_timeSlice = 100;
 
 // ---- CKGPictureClip ---------------------------------------------------------
 
@@ -182,7 +181,7 @@ BOOL CKGPictureClip::ReplayDueRecords() {
   if (CKGPlaybackWnd* wnd = CKGStage::GetPlaybackWnd()) m_windowOrigin = wnd->GetOrigin();
   DWORD now = m_session->GetMovieTime();
   DWORD spent = 0;
-  const DWORD slice = std::max<DWORD>(s_timeSlice, 1);
+  const DWORD slice = timeSlice;
   const DWORD size = m_streamItem->GetSize();
   while (m_dueTime <= now && spent < slice && m_streamPos < size) {
     DWORD prev = now;

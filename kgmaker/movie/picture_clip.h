@@ -16,9 +16,6 @@ class CKGPictureTrack;
 
 class CKGPictureClip : public CKGDataItem {
  public:
-  // Movie-clock milliseconds one replay pass may take.
-  static DWORD s_timeSlice;
-
   CKGPictureClip(CKGMovieSession* session, CEFile* file, DWORD offset, DWORD size);
   // A new clip header at the end of the shared item file.
   CKGPictureClip(CKGMovieSession* session, CEFile* file);

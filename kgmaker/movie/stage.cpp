@@ -9,6 +9,7 @@
 #include "screen_recording.h"
 #include "shell/app.h"
 #include "shell/server_view.h"
+#include "sound_panel.h"
 #include "sound_track.h"
 
 namespace {
@@ -18,6 +19,7 @@ BOOL g_alive = FALSE;
 // Tells a document apart from a later one made at the same address.
 DWORD g_stageGeneration = 0;
 CKGPlaybackWnd* g_playbackWnd = nullptr;
+CKGSoundPanelWnd* g_panelWnd = nullptr;
 BOOL g_replaying = FALSE;
 
 CServerView* FindServerView(const CDocument& doc) {
@@ -84,11 +86,20 @@ CKGStage* CKGStage::GetCurrent() { return g_currentStage; }
 BOOL CKGStage::IsAlive() { return g_alive; }
 CKGPlaybackWnd* CKGStage::GetPlaybackWnd() { return g_playbackWnd; }
 BOOL CKGStage::IsReplaying() { return g_replaying; }
+CKGSoundPanelWnd* CKGStage::GetPanelWnd() { return g_panelWnd; }
 
 CKGStage::CKGStage() {
   g_alive = TRUE;
   ++g_stageGeneration;
-  m_bottomSegment = new PlaySegmentNode;
+  try {
+    m_bottomSegment = new PlaySegmentNode;
+    g_panelWnd = new CKGSoundPanelWnd(&m_movie);
+  } catch (...) {
+    delete m_bottomSegment;
+    g_alive = FALSE;
+    if (g_currentStage == this) g_currentStage = nullptr;
+    throw;
+  }
   m_currentSegment = m_bottomSegment;
   g_currentStage = this;
 }
@@ -96,6 +107,9 @@ CKGStage::CKGStage() {
 CKGStage::~CKGStage() {
   g_alive = FALSE;
   FlushPlayQueue();
+  CKGSoundPanelWnd* panel = g_panelWnd;
+  g_panelWnd = nullptr;
+  delete panel;
   delete m_bottomSegment;
   m_bottomSegment = m_currentSegment = nullptr;
   if (g_currentStage == this) g_currentStage = nullptr;

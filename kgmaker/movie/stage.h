@@ -12,7 +12,7 @@
 #include "session.h"
 
 class CKGPlaybackWnd;
-class CEPlainWindow;
+class CKGSoundPanelWnd;
 
 // Update hints: the state or the percent played in the high word.
 constexpr WORD UPDATE_HINT_STATE = 105;
@@ -103,6 +103,8 @@ class CKGStage : public CServerDoc {
   static BOOL IsAlive();
   static CKGPlaybackWnd* GetPlaybackWnd();
   static BOOL IsReplaying();
+  // The hidden window that hears from the sound library.
+  static CKGSoundPanelWnd* GetPanelWnd();
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -2,6 +2,7 @@
 
 #include <foundation/kgexception.h>
 
+#include "module_loader.h"
 #include "resources/resource.h"
 #include "stage.h"
 
@@ -10,6 +11,11 @@ IMPLEMENT_DYNAMIC(CKGApp, CWinApp)
 CKGApp::CKGApp() : CWinApp(nullptr) {}
 
 CKGApp::~CKGApp() = default;
+
+CKGModuleLoader* CKGApp::GetModuleLoader() {
+  if (!m_pModuleLoader) m_pModuleLoader = std::make_unique<CKGModuleLoader>(m_hInstance, "KINOGLYPH");
+  return m_pModuleLoader.get();
+}
 
 CKGApp* GetKGApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }
 

@@ -3,12 +3,15 @@
 // reporting of caught exceptions in the program's own words.
 #pragma once
 
+#include <memory>
+
 #include <foundation/namelist.h>
 #include <framework.h>
 
 #include "dialogs/zubra_fields.h"
 #include "foundation/dialogslib.h"
 
+class CKGModuleLoader;
 class CKGStage;
 
 class CKGApp : public CWinApp {
@@ -17,6 +20,7 @@ class CKGApp : public CWinApp {
   static constexpr int kCursorCount = 12;
 
   CKGApp();
+  // Deletes the module loader, which frees the modules it loaded.
   ~CKGApp() override;
 
   // Loads the cursor table.
@@ -30,6 +34,8 @@ class CKGApp : public CWinApp {
   CKGZubraFields& GetZubraFields() { return m_zubraFields; }
   // The common-dialogs library binding.
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
+  // Made on first use with the instance handle and the product key.
+  CKGModuleLoader* GetModuleLoader();
 
   // The cursor table.
   void SetAppCursor(int index);
@@ -57,6 +63,7 @@ class CKGApp : public CWinApp {
   WORD m_pauseAfterFirstFrame = FALSE;
   WORD m_playCount = 1;
   CEDialogsLibrary m_dialogsLibrary;
+  std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
   CKGZubraFields m_zubraFields;
   CENameList m_filesInUse;
   HCURSOR m_cursors[kCursorCount] = {};

@@ -75,6 +75,8 @@ CEPlainWindow::CEPlainWindow() {
 CEPlainWindow::~CEPlainWindow() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
   m_hWnd = 0;
+  // Messages that still name this object now find nobody.
+  win16::kernel::ForgetFarAddress(this);
   if (m_procInstance) FreeProcInstance(m_procInstance);
 }
 

@@ -294,4 +294,23 @@ TEST_F(PlaybackTest, RepeatedRecordReadsAFreshOperandSetEachTime) {
   EXPECT_EQ(Play().currentPos.y, 30);
 }
 
+// The library as KGMAKER binds it: each export by ordinal is the one of its name.
+TEST(PlaybackModule, ExportsByOrdinalAreTheNamedOnes) {
+  win16::testing::TempSession session;
+  HINSTANCE lib = LoadLibrary(session.InstallModule("KGRENDR1.DLL", "C:\\KINOGLYPH").c_str());
+  ASSERT_GT(lib, 32);
+  const std::pair<WORD, const char*> exports[] = {
+      {1, "LIBMAIN"},         {5, "STARTPLAY"},      {6, "STOPPLAY"},           {7, "PBSETCURSORPOS"},
+      {8, "PLAYRECORD"},      {9, "WEP"},            {15, "PLAYBEGINPAINT"},    {16, "PLAYENDPAINT"},
+      {19, "PLAYCONTROLRECORD"}, {20, "SETPLAYWINDOWORG"}, {22, "PLAYWNDPROC"},
+  };
+  for (auto [ordinal, name] : exports) {
+    FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCE(ordinal));
+    EXPECT_TRUE(byOrdinal) << name;
+    EXPECT_EQ(byOrdinal, GetProcAddress(lib, name)) << name;
+  }
+  EXPECT_FALSE(GetProcAddress(lib, MAKEINTRESOURCE(2)));
+  FreeLibrary(lib);
+}
+
 }  // namespace

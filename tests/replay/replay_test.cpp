@@ -294,6 +294,33 @@ TEST_P(Scenes, BitmapsAndDibsOfEveryDepth) {
   Finish();
 }
 
+// A DIB sent in bands of scan lines, as programs print large pictures:
+// each call carries a later start scan, some with a source offset.
+TEST_P(Scenes, DibBandsWithStartScans) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND w = Window("SCENEBANDS", WS_POPUP, 0, 0, 320, 240);
+  HDC dc = GetDC(w);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[256];
+  } info{};
+  info.h = {40, 64, 48, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 256; ++i) info.c[i] = {BYTE(i * 5), BYTE(i * 11), BYTE(255 - i), 0};
+  std::vector<BYTE> band(64 * 16);
+  for (UINT start : {0u, 16u, 32u}) {
+    for (size_t i = 0; i < band.size(); ++i) band[i] = BYTE(start * 3 + i * 7 + i / 64);
+    SetDIBitsToDevice(dc, 10, 10, 64, 48, 0, 0, start, 16, band.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    // With a source offset into the scans, and a destination part only.
+    SetDIBitsToDevice(dc, 100, 10, 64, 30, 0, 8, start, 16, band.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, 190, 10, 40, 40, 12, 20, start, 16, band.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+  }
+  ReleaseDC(w, dc);
+  Finish();
+}
+
 // Calls whose records a reader would refuse (too many points, too many
 // pixels in one bitmap) reach the replay as the pixels they drew.
 TEST_P(Scenes, CallsBeyondWhatAReaderTakes) {

@@ -18,6 +18,7 @@
 #include "picture_clip.h"
 #include "session_fixture.h"
 #include "shell/app.h"
+#include "sound_panel.h"
 #include "stage.h"
 #include "win16/dialogs.h"
 #include "win16/display.h"
@@ -103,7 +104,6 @@ class StageTest : public win16::testing::SessionTest {
     pfnSetPlayWindowOrg = SetPlayWindowOrgProc(GetProcAddress(playback_, "SETPLAYWINDOWORG"));
     pfnPlayBeginPaint = PlayPaintProc(GetProcAddress(playback_, "PLAYBEGINPAINT"));
     pfnPlayEndPaint = PlayPaintProc(GetProcAddress(playback_, "PLAYENDPAINT"));
-    CKGPictureClip::s_timeSlice = 100;
     Spy() = {};
     Spy().real = realPlayRecord_;
     app_ = std::make_unique<CKGApp>();
