@@ -274,8 +274,9 @@ BOOL CKGPictureClip::Tick() {
       break;
     case kg::movie::CLIP_PLAY_SEGMENT:
     case kg::movie::CLIP_PLAY_SEGMENT_ALSO:
+      // The movie goes on after this clip when the segment is done.
       m_finished = 1;
-      if (stage) stage->PlaySegment(m_header.segmentId);
+      if (stage) stage->PlaySegment(m_header.segmentId, TRUE);
       break;
     case kg::movie::CLIP_NEXT_QUEUED:
       if (!m_finished) return RunEndAction();

@@ -158,6 +158,9 @@ class StageTest : public win16::testing::SessionTest {
     return !stuck;
   }
 
+  CKGApp& App() { return *app_; }
+
+ public:
   struct SpyState {
     PlayRecordProc real;
     std::vector<PlayedRecord> played;
@@ -176,6 +179,7 @@ class StageTest : public win16::testing::SessionTest {
     return r;
   }
 
+ protected:
   HINSTANCE resources_ = 0;
   HINSTANCE playback_ = 0;
   PlayRecordProc realPlayRecord_;
