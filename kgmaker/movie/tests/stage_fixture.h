@@ -90,8 +90,10 @@ class StageTest : public win16::testing::SessionTest {
  protected:
   static constexpr char kPath[] = "C:\\FILM.KGM";
 
+  virtual win16::display::Config Screen() const { return {320, 240, win16::display::Mode::Palette8}; }
+
   void SetUp() override {
-    win16::display::Boot({320, 240, win16::display::Mode::Palette8});
+    win16::display::Boot(Screen());
     resources_ = LoadLibrary(session.InstallModule("KGMKRES.DLL", "C:\\KINO").c_str());
     ASSERT_GT(resources_, 32);
     AfxSetResourceHandle(resources_);
