@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <span>
 
+#include "movie_format.h"
 #include "win16/types.h"
 
 namespace kg::movie {
 
-constexpr size_t kClipHeaderSize = 102;
 constexpr size_t kRecordHeaderSize = 6;
 constexpr size_t kSegmentItemSize = 10;
 

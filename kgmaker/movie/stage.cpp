@@ -11,6 +11,7 @@
 #include "shell/server_view.h"
 #include "sound_panel.h"
 #include "sound_track.h"
+#include "wave_file.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ BOOL CKGStage::OpenMovieFile(LPCSTR path) {
   return TRUE;
 }
 
-void CKGStage::PurgeDeletedTracks() {}
+void CKGStage::PurgeDeletedTracks() { m_movie.GetMovieFile().PurgeDeletedTracks(); }
 
 void CKGStage::ImportFile(LPCSTR path) {
   WaitCursor wait;
@@ -239,7 +240,18 @@ void CKGStage::ImportFile(LPCSTR path) {
   m_movie.Reload();
   DetachFromMovieFile();
   PurgeDeletedTracks();
+  CKGMovieFile& movie = m_movie.GetMovieFile();
+  CKGMovieFile source(path);
+  if (source.HasPicture()) {
+    movie.RemovePictureTrack();
+    movie.ImportPictureTrack(path);
+  } else {
+    movie.RemoveSoundTrack();
+    movie.ImportSoundTrack(path);
+  }
+  SetModifiedFlag(TRUE);
   m_movie.Reload();
+  UpdateBottomSegment();
 }
 
 void CKGStage::OpenFile(LPCSTR path) {
@@ -261,9 +273,17 @@ void CKGStage::OpenFile(LPCSTR path) {
     found = path;
     type = CKGFileRequest::kStandalone;
   } else {
-    ThrowKinoglyphException(KGERR_BAD_FILE);
+    CKGWaveFile wave;
+    wave.SetPath(path, FALSE);
+    if (!wave.IsWaveFile()) ThrowKinoglyphException(KGERR_BAD_FILE);
+    SHORT compression = wave.GetCompressionType();
+    if (compression != kg::movie::SOUND_NONE && compression != kg::movie::SOUND_IMA_ADPCM) {
+      ShowBox(IDS_WAVE_UNKNOWN_COMPRESSION, path);
+      ThrowKinoglyphException(KGERR_SILENT);
+    }
+    type = CKGFileRequest::kWaveFile;
   }
-  {
+  if (type != CKGFileRequest::kWaveFile) {
     CKGMovieFile file(found);
     if (!file.IsReadableVersion(type == CKGFileRequest::kMovieFile)) ThrowKinoglyphException(KGERR_NEWER_VERSION);
   }
@@ -272,6 +292,15 @@ void CKGStage::OpenFile(LPCSTR path) {
   WaitCursor wait;
   FlushPlayQueue();
   m_movie.Close();
+  if (type == CKGFileRequest::kWaveFile) {
+    CKGMovieFile& movie = m_movie.GetMovieFile();
+    if (!movie.CreateEmpty()) ThrowKinoglyphException(KGERR_BAD_FILE);
+    movie.ImportSoundTrack(path);
+    movie.RemovePictureTrack();
+    m_movie.Reload();
+    UpdateBottomSegment();
+    return;
+  }
   LoadTracks(found, FALSE);
   if (CKGApp* app = GetKGApp()) {
     app->GetFilesInUse().RemoveKind(kFileMovie);
@@ -283,6 +312,7 @@ void CKGStage::OpenFile(LPCSTR path) {
     ShowBox(IDS_UNKNOWN_COMPRESSION, path);
     DetachFromMovieFile();
     PurgeDeletedTracks();
+    file.RemoveSoundTrack();
     FlushPlayQueue();
     m_movie.Reload();
   }
@@ -299,6 +329,10 @@ void CKGStage::LoadTracks(LPCSTR path, BOOL temporary) {
     m_movie.Reset();
     throw;
   }
+  UpdateBottomSegment();
+}
+
+void CKGStage::UpdateBottomSegment() {
   CKGPictureTrack* track = m_movie.GetPictureTrack();
   CKGPictureClip* first = track->GetFirstClip();
   CKGPictureClip* last = track->GetLastClip();
@@ -330,14 +364,24 @@ void CKGStage::StopRecording() {
       if (m_movie.GetHeader().length != 0) {
         DetachFromMovieFile();
         PurgeDeletedTracks();
+        CKGMovieFile& movie = m_movie.GetMovieFile();
+        CServerView* view = FindServerView(*this);
+        if (movie.HasSound()) {
+          movie.RemovePictureTrack();
+          movie.ImportPictureTrack(recordingPath);
+        } else if (!view || !view->IsSoundStartFailed()) {
+          movie.ImportSoundTrack(recordingPath);
+        }
         m_recorder.Close();
         m_movie.Reload();
+        UpdateBottomSegment();
         BroadcastPlayState();
       } else {
         m_movie.Close();
         CopyIntoTemporary(recordingPath, m_movie.GetMovieFile());
         m_recorder.Close();
         m_movie.Reload();
+        UpdateBottomSegment();
         BroadcastPlayState();
         SetUntitled();
       }

@@ -111,6 +111,8 @@ class CKGStage : public CServerDoc {
 
  private:
   void SetUntitled();
+  // The bottom segment spans the whole picture track.
+  void UpdateBottomSegment();
   void DeletePlaybackWnd();
   void PurgeDeletedTracks();
   // Open steps of OpenMovieFile.
