@@ -361,3 +361,55 @@ TEST_F(PictureTrackTest, ReadDataReadsTheCurrentStreamAndNothingWithoutOne) {
 
 }  // namespace
 }  // namespace kg::movie::testing
+
+namespace kg::movie::testing {
+namespace {
+
+TEST_F(PictureTrackTest, ThePreviewIsTheFirstFrameScaledDown) {
+  Put(PictureMovie({}, EmptyRecords({0, 100}), 1000));
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  ASSERT_TRUE(Movie().MakePreview());
+  CEImage& preview = Movie().GetPreview();
+  EXPECT_EQ(preview.GetWidth(), 180);
+  EXPECT_EQ(preview.GetHeight(), 136);
+  // The first frame is the cleared picture: black.
+  HDC dc = preview.GetMemoryDC();
+  EXPECT_EQ(GetPixel(dc, 90, 68) & 0xFFFFFF, 0u);
+  // Nothing of the preview is left playing.
+  EXPECT_EQ(Movie().GetPictureTrack()->GetCurrent(), nullptr);
+  EXPECT_EQ(Stage().GetLastPlayedClipId(), 0u);
+  EXPECT_FALSE(Movie().IsClockRunning());
+  EXPECT_EQ(FindWindow("PlayBack", "FirstFrame"), 0);
+  Stage().OnPlay();
+  Movie().Step();
+  // The play starts afresh with the first record of the stream.
+  ASSERT_EQ(Spy().played.size(), 1u);
+  EXPECT_EQ(Spy().played[0].movieTime, 0u);
+
+  // A movie with no picture has no first frame.
+  TestMovie empty;
+  empty.length = 100;
+  Put(empty, "C:\\TOM.KGM");
+  Stage().LoadTracks("C:\\TOM.KGM", FALSE);
+  EXPECT_FALSE(Movie().MakePreview());
+}
+
+TEST_F(PictureTrackTest, PauseAfterTheFirstFrameAsksTheMainWindow) {
+  Put(PictureMovie({}, EmptyRecords({0, 100}), 1000));
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  // The frame deletes itself when its window goes.
+  CFrameWnd& frame = *new CFrameWnd;
+  ASSERT_TRUE(frame.Create(nullptr, "Kinoglyph", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100}));
+  App().m_pMainWnd = &frame;
+  App().SetPauseAfterFirstFrame(TRUE);
+  Stage().OnPlay();
+  Movie().Step();
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, frame.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(m.wParam, ID_MOVIE_PAUSE);
+  App().m_pMainWnd = nullptr;
+  frame.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace kg::movie::testing
