@@ -29,4 +29,4 @@ class CKGApp : public CWinApp {
 };
 
 // The application object as KGMAKER's own class, or null.
-inline CKGApp* KGGetApp() { return static_cast<CKGApp*>(AfxGetApp()); }
+inline CKGApp* KGGetApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }

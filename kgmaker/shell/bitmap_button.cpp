@@ -311,10 +311,7 @@ void CEBitmapButton::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CEBitmapButton::OnMouseMove(UINT flags, CPoint point) {
-  if (::GetCapture() == m_hWnd) {
-    POINT p{static_cast<int16_t>(point.x), static_cast<int16_t>(point.y)};
-    SetPressed(PtInRect(&m_drawItem.rcItem, p), FALSE);
-  }
+  if (::GetCapture() == m_hWnd) SetPressed(PtInRect(&m_drawItem.rcItem, point), FALSE);
   CWnd::OnMouseMove(flags, point);
 }
 

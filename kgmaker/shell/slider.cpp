@@ -2,6 +2,9 @@
 
 #include <win16.h>
 
+#include <cstring>
+#include <string>
+
 #include <framework/resources.h>
 
 namespace {
