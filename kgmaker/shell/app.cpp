@@ -4,7 +4,18 @@
 
 #include <framework/window.h>
 
-CKGApp::CKGApp() : CWinApp(nullptr) {}
+#include "module_loader.h"
+
+CKGApp::CKGApp() = default;
+
+CKGApp::~CKGApp() = default;
+
+CKGModuleLoader* CKGApp::GetModuleLoader() {
+  if (!m_pModuleLoader) m_pModuleLoader = std::make_unique<CKGModuleLoader>(m_hInstance, "KINOGLYPH");
+  return m_pModuleLoader.get();
+}
+
+CKGApp* GetKGApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }
 
 BOOL CKGApp::InitApplication() {
   static constexpr UINT kProgramCursors[kCursorCount] = {207, 0,   199, 200, 201, 202,

@@ -1,15 +1,29 @@
-// CKGApp: the one application object of KGMAKER. It owns what lives as
-// long as the program; the other parts reach it through AfxGetApp.
+// CKGApp: KGMAKER's application object. It lives for the whole run of the
+// program and holds its settings, hot keys, library bindings and the
+// cursor table.
 #pragma once
 
+#include <memory>
+
 #include <framework/app.h>
+
+#include "foundation/dialogslib.h"
+
+class CKGModuleLoader;
 
 class CKGApp : public CWinApp {
  public:
   CKGApp();
+  // Deletes the module loader, which frees the modules it loaded.
+  ~CKGApp() override;
 
   // Loads the cursor table.
   BOOL InitApplication() override;
+
+  // The common-dialogs library binding.
+  CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
+  // Made on first use with the instance handle and the product key.
+  CKGModuleLoader* GetModuleLoader();
 
   // The cursor table: 0 the panel's cursor, 1 the system arrow, 2-11 the
   // program's other cursors.
@@ -23,10 +37,12 @@ class CKGApp : public CWinApp {
   // topmost band so that the help window can come in front of it.
   void OnHelpSearch();
 
- protected:
+ private:
+  CEDialogsLibrary m_dialogsLibrary;
+  std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
   HCURSOR m_cursors[kCursorCount] = {};
   HCURSOR m_replacedCursor = 0;
 };
 
-// The application object as KGMAKER's own class, or null.
-inline CKGApp* KGGetApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }
+// The running program's application object, or null.
+CKGApp* GetKGApp();

@@ -30,7 +30,7 @@ BOOL CKGContextHelp::ShowMenu(CWnd* control, CWnd* frame, CPoint screenPoint,
   UINT id = menu.GetMenuItemID(0);
   menu.ModifyMenu(0, MF_BYPOSITION | MF_STRING, id, MenuText(text, m_helpNameId));
   if (arrowCursor)
-    if (CKGApp* app = KGGetApp()) app->SetAppCursor(1);
+    if (CKGApp* app = GetKGApp()) app->SetAppCursor(1);
   menu.TrackPopupMenu(TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, control);
   menu.DestroyMenu();
   return TRUE;
@@ -42,5 +42,5 @@ void CKGContextHelp::OnContextHelp(CWnd* frame) const {
 }
 
 void CKGContextHelp::OnContextSearch() {
-  if (CKGApp* app = KGGetApp()) app->OnHelpSearch();
+  if (CKGApp* app = GetKGApp()) app->OnHelpSearch();
 }

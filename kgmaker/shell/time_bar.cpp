@@ -23,7 +23,7 @@ void FillColor(HDC dc, int left, int top, int right, int bottom, COLORREF color)
 }
 
 void SetPanelCursor() {
-  if (CKGApp* app = KGGetApp()) app->SetAppCursor(0);
+  if (CKGApp* app = GetKGApp()) app->SetAppCursor(0);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ LRESULT RunnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 std::string Module(const std::string& root, const char* name) {
   fs::create_directories(root + "/KINO");
   fs::path to = fs::path(root) / "KINO" / name;
-  fs::create_symlink(fs::path(WIN16_MODULE_DIR) / name, to);
+  // A copy, not a link: a link out of the drive's folder is refused.
+  fs::copy_file(fs::path(WIN16_MODULE_DIR) / name, to, fs::copy_options::overwrite_existing);
   return std::string("C:\\KINO\\") + name;
 }
 
