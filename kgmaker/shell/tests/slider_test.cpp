@@ -2,6 +2,7 @@
 // and without the owner's confirmation, the repeats of a held track on the
 // virtual clock, and the time bar and volume slider as drawn.
 #include <cstdint>
+#include <cstring>
 
 #include "panel_fixture.h"
 
@@ -167,6 +168,43 @@ TEST_F(SliderTest, TracksAreLaidOutAcrossOrDownTheWindow) {
   InPanel([&] { down->SetThumbBitmaps(2, 3, 4, 26); });
   EXPECT_EQ(down->GetThumb()->GetWidth(), 26);
   EXPECT_EQ(down->GetThumb()->GetHeight(), 3);
+}
+
+TEST_F(SliderTest, ThumbsFromADescriptorTakeTheirPictureSize) {
+  UseTestResources();
+  ThumbDescriptor d{};
+  d.width = 17;
+  d.height = 8;
+  std::strcpy(d.normal, "TESTTHUMB");
+  std::strcpy(d.mask, "TESTTHUMBMASK");
+  CEBitmapThumb thumb(d);
+  EXPECT_EQ(thumb.GetWidth(), 20);
+  EXPECT_EQ(thumb.GetHeight(), 3);
+
+  // Without a disabled name the thumb looks the same either way.
+  auto* a = Make<CEBitmapSlider>();
+  auto* b = Make<CEBitmapSlider>();
+  InPanel([&] {
+    RECT ra{10, 10, 32, 40}, rb{40, 10, 62, 40};
+    ASSERT_TRUE(a->Create(ra, owner, 1));
+    ASSERT_TRUE(b->Create(rb, owner, 2));
+    a->SetThumb(std::make_unique<CEBitmapThumb>(d));
+    b->SetThumb(std::make_unique<CEBitmapThumb>(d));
+    a->SetRangeVertical(0, 10);
+    b->SetRangeVertical(0, 10);
+    b->EnableWindow(FALSE);
+    b->Redraw();
+  });
+  std::string enabled = Picture(a->m_hWnd, 22, 30, kLegend);
+  std::string disabled = Picture(b->m_hWnd, 22, 30, kLegend);
+  EXPECT_EQ(disabled.substr(disabled.size() - 3 * 23 + 1), enabled.substr(23 * 1, 3 * 23 - 1))
+      << "the thumb at the bottom, drawn as when enabled";
+
+  // The groove slider's own default thumb has no picture: a blank of 17 x 8.
+  CEVertSlider groove;
+  ASSERT_NE(groove.GetThumb(), nullptr);
+  EXPECT_EQ(groove.GetThumb()->GetWidth(), 17);
+  EXPECT_EQ(groove.GetThumb()->GetHeight(), 8);
 }
 
 TEST_F(SliderTest, ADragTheOwnerIgnoresSnapsBackAtTheRelease) {
