@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr WORD kSpace = 0x20;  // VK_SPACE
 // A key-down message of a key that was already down repeats it.
 constexpr UINT kRepeatedKey = 0x4000;
 // Black source pixels take the brush, white ones keep the face.
@@ -295,12 +294,12 @@ void CEBitmapButton::OnEnable(BOOL enable) {
 }
 
 void CEBitmapButton::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (key == kSpace && !(flags & kRepeatedKey) && ::GetCapture() != m_hWnd) SetPressed(TRUE, FALSE);
+  if (key == VK_SPACE && !(flags & kRepeatedKey) && ::GetCapture() != m_hWnd) SetPressed(TRUE, FALSE);
   CWnd::OnKeyDown(key, repeat, flags);
 }
 
 void CEBitmapButton::OnKeyUp(UINT key, UINT repeat, UINT flags) {
-  if (key == kSpace && ::GetCapture() != m_hWnd) SetPressed(FALSE, TRUE);
+  if (key == VK_SPACE && ::GetCapture() != m_hWnd) SetPressed(FALSE, TRUE);
   CWnd::OnKeyUp(key, repeat, flags);
 }
 

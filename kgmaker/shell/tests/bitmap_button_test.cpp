@@ -106,7 +106,17 @@ TEST_F(ButtonTest, FacesFollowTheStateBits) {
     b->SendMessage(BM_SETCHECK, 0);
     b->EnableWindow(FALSE);
   });
-  EXPECT_EQ(Face(h).substr(13 * 4, 25), "KWLLGGLGLLGK\nKWLLGLLLLLGK");
+  EXPECT_EQ(Face(h),
+            "LKKKKKKKKKKL\n"
+            "KWWWWWWWWWWK\n"
+            "KWLLLLLLLLGK\n"
+            "KWLLLLLLLLGK\n"
+            "KWLLGGLGLLGK\n"
+            "KWLLGLLLLLGK\n"
+            "KWLLLLLLLLGK\n"
+            "KWLLLLLLLLGK\n"
+            "KWGGGGGGGGGK\n"
+            "LKKKKKKKKKKL");
 }
 
 TEST_F(ButtonTest, TheButtonMessagesAnswerFromTheStateBits) {
