@@ -119,6 +119,46 @@ TEST_F(ButtonTest, FacesFollowTheStateBits) {
             "LKKKKKKKKKKL");
 }
 
+// The glyph goes through the face's text and background colours, so the
+// faces are the same at every colour depth.
+class ButtonDepthTest : public ButtonTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    screenBits = GetParam();
+    ButtonTest::SetUp();
+  }
+};
+
+TEST_P(ButtonDepthTest, TheFacesDoNotDependOnTheScreen) {
+  CEBitmapButton* b = Button12x10();
+  InPanel([&] { b->SendMessage(BM_SETSTATE, 1); });
+  EXPECT_EQ(Face(b->m_hWnd).substr(13 * 4, 38), "KGLLLLLLLLLK\nKGLLLKKLKLLK\nKGLLLKLLLLLK");
+  InPanel([&] {
+    b->SendMessage(BM_SETSTATE, 0);
+    b->EnableWindow(FALSE);
+  });
+  EXPECT_EQ(Face(b->m_hWnd).substr(13 * 4, 25), "KWLLGGLGLLGK\nKWLLGLLLLLGK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ButtonDepthTest, ::testing::Values(4, 24));
+
+TEST_F(ButtonTest, LosingTheFocusLetsAPressedButtonGoWithoutAClick) {
+  auto* b = MakeButton<CKGPanelButton>(34, 16, 32775);
+  auto* other = MakeButton<CKGPanelButton>(34, 16, 32776);
+  InPanel([&] {
+    other->Move(60, 10);
+    b->SetFocus();
+  });
+  session->Key(VK_SPACE, false);
+  ASSERT_TRUE(b->IsPressed());
+  EXPECT_EQ(b->SendMessage(BM_GETSTATE) & 8, 8);
+  InPanel([&] { other->SetFocus(); });
+  EXPECT_FALSE(b->IsPressed());
+  EXPECT_EQ(b->SendMessage(BM_GETSTATE), 0);
+  session->Key(VK_SPACE, true);
+  EXPECT_TRUE(TakeHeard().empty());
+}
+
 TEST_F(ButtonTest, TheButtonMessagesAnswerFromTheStateBits) {
   CEBitmapButton* b = Button12x10();
   InPanel([&] {

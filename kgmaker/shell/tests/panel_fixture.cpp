@@ -53,6 +53,7 @@ void PanelTest::SetUp() {
   win16::host::Options options;
   options.driveC = root_;
   options.virtualClock = true;
+  options.bitsPerPixel = screenBits;
   session = std::make_unique<win16::host::Session>(options);
   programResources = LoadLibrary(Module(root_, "KGMKRES.DLL").c_str());
   testResources = LoadLibrary(Module(root_, "SHELLRES.DLL").c_str());

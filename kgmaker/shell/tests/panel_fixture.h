@@ -101,6 +101,8 @@ class PanelTest : public ::testing::Test {
     return static_cast<T*>(controls.back().get());
   }
 
+  // The screen's depth, for fixtures that set it before SetUp.
+  int screenBits = 8;
   std::unique_ptr<win16::host::Session> session;
   std::vector<std::unique_ptr<CWnd>> controls;
   std::unique_ptr<CTestApp> app;
