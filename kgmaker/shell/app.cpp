@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "module_loader.h"
 #include "resources/resource.h"
 
 CKGApp::CKGApp() {
@@ -14,5 +15,10 @@ CKGApp::CKGApp() {
 }
 
 CKGApp::~CKGApp() = default;
+
+CKGModuleLoader* CKGApp::GetModuleLoader() {
+  if (!m_pModuleLoader) m_pModuleLoader = std::make_unique<CKGModuleLoader>(m_hInstance, "KINOGLYPH");
+  return m_pModuleLoader.get();
+}
 
 CKGApp* GetKGApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }

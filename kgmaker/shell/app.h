@@ -2,18 +2,25 @@
 // program and holds its settings, hot keys and library bindings.
 #pragma once
 
+#include <memory>
+
 #include <framework/app.h>
 
 #include "foundation/dialogslib.h"
 #include "shell/hotkey.h"
 
+class CKGModuleLoader;
+
 class CKGApp : public CWinApp {
  public:
   CKGApp();
+  // Deletes the module loader, which frees the modules it loaded.
   ~CKGApp() override;
 
   // The common-dialogs library binding.
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
+  // Made on first use with the instance handle and the product key.
+  CKGModuleLoader* GetModuleLoader();
 
   // Whether recordings show the stop button.
   WORD GetRecordingDisplay() const { return m_recordingDisplay; }
@@ -51,6 +58,7 @@ class CKGApp : public CWinApp {
 
  private:
   CEDialogsLibrary m_dialogsLibrary;
+  std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
   WORD m_recordingDisplay = TRUE;
   WORD m_hideRecordMsg = FALSE;
   WORD m_hideCaptionMsg = FALSE;
