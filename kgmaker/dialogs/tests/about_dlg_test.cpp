@@ -8,6 +8,7 @@
 #include <win16/toolhelp.h>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/look.h"
 #include "dialogs_fixture.h"
 #include "shell/app.h"
 
@@ -157,6 +158,22 @@ TEST_F(AboutTest, TheSystemPageShowsTheGdiShareAndTheDrivesKilobytes) {
   about->FormatSystemPage(resources, disk);
   EXPECT_EQ(resources.str(), "Systemresurser:        " + std::to_string(heap.wGDIFreePercent) + "% ledigt");
   for (HGDIOBJ p : pens) DeleteObject(p);
+}
+
+TEST_F(AboutTest, TheTextFontIsSmallFontsBelowTheThresholdAndMsSansSerifAbove) {
+  LOGFONT lf{};
+  ASSERT_TRUE(about->m_pFont);
+  GetObject(about->m_pFont->m_hObject, sizeof lf, &lf);
+  EXPECT_STREQ(lf.lfFaceName, "Sm\xE5 teckensnitt");
+  EXPECT_EQ(lf.lfHeight, -9);
+  EXPECT_EQ(lf.lfWeight, 100);
+  // Caption buttons (18 pixels) taller than the threshold choose the larger face.
+  std::unique_ptr<CFont> large = kgdialogs::MakeDialogFont(kgdialogs::kTitleFont, 10);
+  ASSERT_TRUE(large);
+  GetObject(large->m_hObject, sizeof lf, &lf);
+  EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(lf.lfHeight, -10);
+  large->DeleteObject();
 }
 
 TEST_F(AboutTest, ALeftClickEndsItWithOKAndNoTimerLeft) {

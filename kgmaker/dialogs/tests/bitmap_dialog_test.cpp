@@ -55,6 +55,7 @@ TEST_F(BitmapDialogTest, SecondsAreKeptBetweenNoneAndAMinute) {
   } cases[] = {{75, 60}, {60, 60}, {7, 7}, {0, 0}, {-3, 0}};
   for (auto c : cases) {
     CETimedBitmapDialog dlg(IDD_TITLE_SCREEN, nullptr);
+    EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CEBitmapDialog");
     EXPECT_EQ(dlg.GetSeconds(), 1);
     dlg.SetSeconds(c.given);
     EXPECT_EQ(dlg.GetSeconds(), c.kept) << c.given;

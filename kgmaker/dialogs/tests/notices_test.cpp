@@ -305,3 +305,44 @@ TEST_F(NoticesTest, TheWelcomeEndsWithOKAndTouchesNoFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoticesTest, TheFileNoticeTakesItsLargerFontOnlyAboveThirtyTwoPixels) {
+  // The caption buttons are 18 pixels high: above a threshold of 10, not of 32.
+  ASSERT_EQ(GetSystemMetrics(SM_CYSIZE), 18);
+  struct Case {
+    Maker make;
+    int text;
+    int height;
+  } cases[] = {
+      {[] {
+         auto dlg = std::make_unique<CKGRecordNoticeDlg>(nullptr);
+         dlg->m_placement.fontThreshold = 10;
+         return dlg;
+       },
+       1268, -13},
+      {[] {
+         auto dlg = std::make_unique<CKGFileNoticeDlg>(nullptr);
+         dlg->m_placement.fontThreshold = 10;
+         return dlg;
+       },
+       IDC_FILE_NOTICE_SECOND, -11},
+      {[] { return std::make_unique<CKGRecordNoticeDlg>(nullptr); }, 1268, -11},
+  };
+  for (const Case& c : cases) {
+    static LOGFONT lf;
+    static int id;
+    lf = LOGFONT{};
+    id = c.text;
+    RunDialog(c.make, [](HWND d) {
+      GetObject(HFONT(SendDlgItemMessage(d, id, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+      PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(lf.lfHeight, c.height) << c.text;
+    EXPECT_EQ(lf.lfQuality, 2);
+  }
+}
+
+}  // namespace
