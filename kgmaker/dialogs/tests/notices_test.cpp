@@ -50,7 +50,8 @@ class NoticesTest : public DialogsTest {
     });
     InTask([] {
       CKGApp app;
-      app.SetDialogBkColor();  // grey, so that white lines show
+      // Yellow, so that white lines and see-through pixels show.
+      app.SetDialogBkColor(RGB(255, 255, 0));
       if (b) app.GetDialogsLibrary().Load(FALSE);
       if (s) s(app);
       std::unique_ptr<CEDialog> dlg = m();
@@ -228,7 +229,7 @@ TEST_F(NoticesTest, TheSummaryKeepsTheMarkedLinesInTheTemplatesFont) {
 struct Looks {
   bool frameVisible = false;
   COLORREF frameLeft = 0, frameRight = 0;
-  COLORREF pictureInk = 0, pictureCorner = 0, besidePicture = 0;
+  COLORREF pictureInk = 0, pictureCorner = 0;
 };
 
 TEST_F(NoticesTest, FramesAndPicturesWithAndWithoutTheCommonDialogsLibrary) {
@@ -269,7 +270,6 @@ TEST_F(NoticesTest, FramesAndPicturesWithAndWithoutTheCommonDialogsLibrary) {
             ScreenToClient(d, &place);
             looks.pictureInk = ClientPixel(d, place.x + ink.x, place.y + ink.y);
             looks.pictureCorner = ClientPixel(d, place.x, place.y);
-            looks.besidePicture = ClientPixel(d, place.x - 1, place.y);
             win16::user::ClickDlgItem(d, IDCANCEL);
           },
           bound);
@@ -283,10 +283,7 @@ TEST_F(NoticesTest, FramesAndPicturesWithAndWithoutTheCommonDialogsLibrary) {
         EXPECT_EQ(looks.frameRight, GetSysColor(COLOR_BTNHIGHLIGHT));
       }
       EXPECT_EQ(looks.pictureInk, RGB(255, 0, 0));
-      if (c.transparent)
-        EXPECT_EQ(looks.pictureCorner, RGB(192, 192, 192));
-      else
-        EXPECT_EQ(looks.pictureCorner, RGB(192, 192, 192));
+      EXPECT_EQ(looks.pictureCorner, c.transparent ? RGB(255, 255, 0) : RGB(192, 192, 192));
     }
   }
 }
