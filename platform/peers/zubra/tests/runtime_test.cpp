@@ -1,7 +1,6 @@
 // The Zubra runtime stand-in through its modules, as callers bind it, with
 // what it stored read back from the SQLite file with plain SQL.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,42 +23,7 @@ win16::Proc<Sig> Entry(const char* module, WORD ordinal) {
   return win16::Proc<Sig>(GetProcAddress(h, MAKEINTRESOURCE(ordinal)));
 }
 
-struct Row {
-  int sequence;
-  std::string name;
-  int type;
-  int flags;
-  std::string sqlType;
-  std::string text;
-  double real;
-};
-
-std::vector<Row> ReadItems(const std::string& file, DWORD note) {
-  sqlite3* db = nullptr;
-  std::vector<Row> rows;
-  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT sequence, name, type, flags, typeof(value), value FROM items"
-                     " WHERE note = ? ORDER BY sequence",
-                     -1, &st, nullptr);
-  sqlite3_bind_int64(st, 1, note);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    Row r;
-    r.sequence = sqlite3_column_int(st, 0);
-    r.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    r.type = sqlite3_column_int(st, 2);
-    r.flags = sqlite3_column_int(st, 3);
-    r.sqlType = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-    const void* blob = sqlite3_column_blob(st, 5);
-    r.text = blob ? std::string(static_cast<const char*>(blob), sqlite3_column_bytes(st, 5)) : "";
-    r.real = sqlite3_column_double(st, 5);
-    rows.push_back(r);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return rows;
-}
+using zubra::testing::ReadItems;
 
 class ZubraRuntimeTest : public win16::testing::SessionTest {
  protected:
@@ -102,13 +66,13 @@ TEST_F(ZubraRuntimeTest, AppendedItemsAreKeptAndReadableWithPlainSql) {
   EXPECT_EQ(Append("SizeInK", kTypeNumber, &number, 8), 0);
   number = 12;
   EXPECT_EQ(Append("SizeInK", kTypeNumber, &number, 8), 0);
-  std::vector<Row> rows = ReadItems(DatabaseFileOf(note), NoteIdOf(note));
+  std::vector<zubra::testing::ItemRow> rows = ReadItems(note);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "Subject");
   EXPECT_EQ(rows[0].type, kTypeText);
   EXPECT_EQ(rows[0].flags, kSummaryItem);
   EXPECT_EQ(rows[0].sqlType, "text");
-  EXPECT_EQ(rows[0].text, "Ok\xC3\xA4nt");
+  EXPECT_EQ(rows[0].bytes, "Ok\xC3\xA4nt");
   EXPECT_EQ(rows[1].sqlType, "real");
   EXPECT_EQ(rows[1].real, 4294967295.0);
   EXPECT_EQ(rows[2].sequence, 3);
@@ -177,7 +141,7 @@ TEST_F(ZubraRuntimeTest, TextListsGrowAndKeepDuplicatesOnlyWhenAllowed) {
   EXPECT_EQ(get(note, "Categories", 3, entry, sizeof entry), 0);
   EXPECT_STREQ(entry, "");
   // One item, rewritten in place.
-  EXPECT_EQ(ReadItems(DatabaseFileOf(note), NoteIdOf(note)).size(), 1u);
+  EXPECT_EQ(ReadItems(note).size(), 1u);
 }
 
 TEST_F(ZubraRuntimeTest, SetNumberReplacesTheNewestNumber) {
@@ -186,7 +150,7 @@ TEST_F(ZubraRuntimeTest, SetNumberReplacesTheNewestNumber) {
   EXPECT_EQ(Entry<QrSetNumberFn>("QRSTORE.DLL", 202)(note, "NumberOfEdits", &two), 0);
   EXPECT_EQ(Entry<QrGetNumberFn>("QRSTORE.DLL", 198)(note, "NumberOfEdits", &out), 0);
   EXPECT_EQ(out, 2);
-  EXPECT_EQ(ReadItems(DatabaseFileOf(note), NoteIdOf(note)).size(), 1u);
+  EXPECT_EQ(ReadItems(note).size(), 1u);
   EXPECT_EQ(Entry<QrGetTimeFn>("QRSTORE.DLL", 197)(note, "NumberOfEdits", &out), kErrWrongType);
 }
 
