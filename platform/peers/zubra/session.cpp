@@ -61,8 +61,14 @@ void SetCoreInstance(HINSTANCE instance) {
 
 WORD QrApiInit() {
   std::lock_guard lock(S().mutex);
+  if (S().apiInitStatus) return S().apiInitStatus;
   ++S().apiInits;
   return kOk;
+}
+
+void SetApiInitStatus(WORD status) {
+  std::lock_guard lock(S().mutex);
+  S().apiInitStatus = status;
 }
 
 void QrApiTerm() {

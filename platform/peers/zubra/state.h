@@ -36,6 +36,7 @@ struct State {
   WORD codeSegment = 0;
   FARPROC callback;
   int apiInits = 0;
+  WORD apiInitStatus = 0;
 };
 
 State& S();

@@ -77,6 +77,9 @@ Database* OpenDatabase(State& s, const std::string& dosPath) {
     return nullptr;
   }
   sqlite3_busy_timeout(d->db, 2000);
+  // Every item is its own transaction: a crash of the session loses none,
+  // and without waiting for the disk each time a note's 28 writes stay quick.
+  sqlite3_exec(d->db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
   d->id = DatabaseId(full);
   s.databases.push_back(std::move(d));
   return s.databases.back().get();
@@ -94,6 +97,7 @@ void ResetRuntime() {
   s.codeSegment = 0;
   s.callback = nullptr;
   s.apiInits = 0;
+  s.apiInitStatus = 0;
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

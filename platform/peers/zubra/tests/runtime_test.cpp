@@ -129,10 +129,10 @@ TEST_F(ZubraRuntimeTest, UnknownNoteHandlesGetAnError) {
 TEST_F(ZubraRuntimeTest, TextListsGrowAndKeepDuplicatesOnlyWhenAllowed) {
   auto create = Entry<QrCreateTextListFn>("QRSTORE.DLL", 203);
   auto append = Entry<QrAppendTextListFn>("QRSTORE.DLL", 204);
-  EXPECT_EQ(create(note, "Categories", "r\xF6d", 3), 0);
+  EXPECT_EQ(create(note, "Categories", "r\xF6" "d", 3), 0);
   EXPECT_EQ(append(note, "Categories", "bl\xE5", 3, 0), 0);
-  EXPECT_EQ(append(note, "Categories", "r\xF6d", 3, 0), 0);
-  EXPECT_EQ(append(note, "Categories", "r\xF6d", 3, 1), 0);
+  EXPECT_EQ(append(note, "Categories", "r\xF6" "d", 3, 0), 0);
+  EXPECT_EQ(append(note, "Categories", "r\xF6" "d", 3, 1), 0);
   EXPECT_EQ(Entry<QrTextListCountFn>("QRSTORE.DLL", 195)(note, "Categories"), 3);
   char entry[8];
   auto get = Entry<QrGetTextListEntryFn>("QRSTORE.DLL", 196);

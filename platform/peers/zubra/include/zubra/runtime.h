@@ -147,6 +147,8 @@ void CloseNote(WORD note);
 DWORD NoteIdOf(WORD note);
 // Host path of the SQLite file behind a note, "" for an unknown handle.
 std::string DatabaseFileOf(WORD note);
+// What QRAPI 1 answers from now on (0, ready, unless a test says otherwise).
+void SetApiInitStatus(WORD status);
 // Tasks the runtime was initialised for (QRCORE 25) and not ended.
 int InitialisedTasks();
 // The code segment and callback last registered (QRCORE 288, QRSECURE 21).
