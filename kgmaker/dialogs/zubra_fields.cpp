@@ -405,9 +405,9 @@ BOOL CKGZubraFields::BuildFieldList() {
 void CKGZubraFields::InitAtStartUp(CERegSettings& settings) {
   if (!FindLibrary(nullptr)) {
     CString text;
-    AfxFormatString1(text, IDS_LIBRARY_NOT_LOADED, m_libraryName);
+    AfxFormatString1(text, IDS_CANNOT_LOAD_LIBRARY, m_libraryName);
     text += Text(IDS_NO_ZUBRA_FX);
-    text += Text(IDS_REINSTALL_HINT);
+    text += Text(IDS_FILE_MISSING_OR_DAMAGED);
     AfxMessageBox(text, MB_OK);
   }
   BuildFieldList();

@@ -2,10 +2,16 @@
 #ifndef KGMAKER_DIALOGS_IDS_H
 #define KGMAKER_DIALOGS_IDS_H
 
-// A library that cannot be loaded (82, %1 the file name), what is lost
-// without the field library (116), and the common ending (88).
-#define IDS_LIBRARY_NOT_LOADED 82
-#define IDS_REINSTALL_HINT 88
+// The wait dialog and its meter.
+#define IDD_WAIT 276
+#define IDC_WAIT_TEXT 1004
+#define IDC_WAIT_METER_PLACE 118
+#define IDC_WAIT_METER 104
+#define IDS_COMPRESSING_SOUND 192
+#define IDS_DECOMPRESSING_SOUND 193
+
+// What is lost without the field library; it follows the movie engine's
+// IDS_CANNOT_LOAD_LIBRARY and comes before IDS_FILE_MISSING_OR_DAMAGED.
 #define IDS_NO_ZUBRA_FX 116
 
 // Zubra field exchange.
