@@ -6,6 +6,7 @@
 
 #include <framework/app.h>
 
+#include "dialogs/zubra_fields.h"
 #include "foundation/dialogslib.h"
 
 class CKGModuleLoader;
@@ -20,9 +21,12 @@ class CKGApp : public CWinApp {
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
   // Made on first use with the instance handle and the product key.
   CKGModuleLoader* GetModuleLoader();
+  // The field exchange with Zubra notes.
+  CKGZubraFields& GetZubraFields() { return m_zubraFields; }
 
  private:
   CEDialogsLibrary m_dialogsLibrary;
+  CKGZubraFields m_zubraFields;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
 };
 
