@@ -95,7 +95,15 @@ int KgzLibMain(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR) {
 }
 
 int KgzWep(int) {
-  FreeRuntime(G().runtime);
+  Globals& g = G();
+  // A host that never ended the runtime leaves the stack behind.
+  if (g.LocalStack) {
+    LocalUnlock(g.LocalStack);
+    LocalFree(g.LocalStack);
+    g.LocalStack = 0;
+    g.stackBlock = nullptr;
+  }
+  FreeRuntime(g.runtime);
   return 1;
 }
 
