@@ -18,6 +18,7 @@
 #include <framework/resources.h>
 #include <win16/charset.h>
 #include <win16/dialogs.h>
+#include <win16/faults.h>
 #include <win16/module.h>
 #include <win16/profile.h>
 #include <win16/shellapi.h>
@@ -257,6 +258,11 @@ TEST_F(ZubraFieldsTest, SetDataWritesTheTwentyEightFieldsInTheirOrder) {
   EXPECT_EQ(b[12] | b[13] << 8, note);
   GlobalUnlock(block);
   GlobalFree(block);
+
+  win16::faults::SetGlobalAllocFailure([](DWORD bytes) { return bytes == 14; });
+  EXPECT_FALSE(fields->MakeNoteBlock(block));
+  win16::faults::SetGlobalAllocFailure(nullptr);
+  EXPECT_EQ(block, 0);
 }
 
 TEST_F(ZubraFieldsTest, EveryExchangeAppendsTheFieldsAgainWithoutLoadingTheLibraryAgain) {
