@@ -341,7 +341,8 @@ BOOL CKGPictureClip::StartClip(BOOL preview) {
       case kg::movie::CLIP_COLOUR_FRAME: {
         // A colour frame has no replay of its own: it goes to the playback
         // window and to the picture of a replay still running.
-        RECT r{0, 0, movie.displayWidth, movie.displayHeight};
+        RECT r{0, 0, static_cast<int16_t>(std::min<int>(movie.displayWidth, 0x7FFF)),
+               static_cast<int16_t>(std::min<int>(movie.displayHeight, 0x7FFF))};
         HBRUSH brush = CreateSolidBrush(m_header.colour);
         CKGPlaybackWnd* wnd = CKGStage::GetPlaybackWnd();
         if (brush && wnd && wnd->GetDC()) FillRect(wnd->GetDC(), &r, brush);

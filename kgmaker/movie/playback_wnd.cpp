@@ -21,7 +21,9 @@ constexpr int kCursorNormal = 10;
 
 CKGPlaybackWnd::CKGPlaybackWnd(CKGMovieSession* session) : m_session(session) {
   const kg::movie::MovieHeader& header = session->GetHeader();
-  RECT r{0, 0, header.displayWidth, header.displayHeight};
+  // Sizes past the coordinate range are taken as its end.
+  RECT r{0, 0, static_cast<int16_t>(std::min<int>(header.displayWidth, 0x7FFF)),
+         static_cast<int16_t>(std::min<int>(header.displayHeight, 0x7FFF))};
   AdjustWindowRect(&r, kStyle, FALSE);
   int width = r.right - r.left, height = r.bottom - r.top;
   int screenWidth = GetScreenWidth(), screenHeight = GetScreenHeight();

@@ -1,14 +1,25 @@
 #include "shell/app.h"
 
+#include <win16.h>
+
+#include <framework/window.h>
+
 #include <foundation/kgexception.h>
 
 #include "module_loader.h"
 #include "resources/resource.h"
 #include "stage.h"
 
-IMPLEMENT_DYNAMIC(CKGApp, CWinApp)
-
-CKGApp::CKGApp() : CWinApp(nullptr) {}
+CKGApp::CKGApp() {
+  m_playHotkey.SetKey(IDS_KEY_SPACE, FALSE);
+  m_pauseHotkey.SetKey(IDS_KEY_SPACE, FALSE);
+  m_recordHotkey.SetKey(IDS_KEY_F12, FALSE);
+  m_stopHotkey.SetKey(IDS_KEY_ESC, FALSE);
+  m_logoHotkey.SetKey(IDS_KEY_F12, TRUE);
+  m_clearHotkey.SetKey(IDS_KEY_F3, FALSE);
+  m_prevHotkey.SetKey(IDS_KEY_F5, FALSE);
+  m_nextHotkey.SetKey(IDS_KEY_F2, FALSE);
+}
 
 CKGApp::~CKGApp() = default;
 
@@ -19,20 +30,35 @@ CKGModuleLoader* CKGApp::GetModuleLoader() {
 
 CKGApp* GetKGApp() { return dynamic_cast<CKGApp*>(AfxGetApp()); }
 
+BOOL CKGApp::InitApplication() {
+  static constexpr UINT kProgramCursors[kCursorCount] = {207, 0,   199, 200, 201, 202,
+                                                         203, 204, 205, 206, 218, 221};
+  for (int i = 0; i < kCursorCount; ++i)
+    m_cursors[i] = i == 1 ? LoadStandardCursor(IDC_ARROW) : LoadCursor(kProgramCursors[i]);
+  return TRUE;
+}
+
+void CKGApp::SetAppCursor(int index) {
+  if (index < 0 || index >= kCursorCount || !m_cursors[index]) return;
+  m_replacedCursor = ::SetCursor(m_cursors[index]);
+}
+
+HCURSOR CKGApp::GetAppCursor(int index) const {
+  return index >= 0 && index < kCursorCount ? m_cursors[index] : HCURSOR(0);
+}
+
+void CKGApp::OnHelpSearch() {
+  if (m_pMainWnd)
+    m_pMainWnd->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+  static const char kEmptyKey[] = "";
+  WinHelp(win16::kernel::FarAddressOf(kEmptyKey), HELP_PARTIALKEY);
+}
+
 CKGStage* GetCurrentStage() {
   CWinApp* app = AfxGetApp();
   if (!app || !app->m_pMainWnd || !app->m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return nullptr;
   CDocument* doc = static_cast<CFrameWnd*>(app->m_pMainWnd)->GetActiveDocument();
   return doc && doc->IsKindOf(RUNTIME_CLASS(CKGStage)) ? static_cast<CKGStage*>(doc) : nullptr;
-}
-
-BOOL CKGApp::InitApplication() {
-  m_cursors[0] = LoadCursor(IDC_PANEL_CURSOR);
-  m_cursors[1] = LoadStandardCursor(IDC_ARROW);
-  for (int i = 0; i < 8; ++i) m_cursors[2 + i] = LoadCursor(IDC_APP_CURSOR_FIRST + i);
-  m_cursors[10] = LoadCursor(IDC_PLAYBACK_CURSOR);
-  m_cursors[11] = LoadCursor(IDC_PLAYBACK_HIDDEN_CURSOR);
-  return TRUE;
 }
 
 BOOL CKGApp::OnIdle(LONG count) {
@@ -102,13 +128,4 @@ void CKGApp::RemoveFromRecentFileList(LPCSTR path) {
     if (!m_strRecentFiles[i].IsEmpty()) m_strRecentFiles[kept++] = m_strRecentFiles[i];
   }
   for (int i = kept; i < FW_MRU_COUNT; ++i) m_strRecentFiles[i].Empty();
-}
-
-void CKGApp::SetAppCursor(int index) {
-  if (index < 0 || index >= kCursorCount || !m_cursors[index]) return;
-  m_replacedCursor = SetCursor(m_cursors[index]);
-}
-
-HCURSOR CKGApp::GetAppCursor(int index) const {
-  return index >= 0 && index < kCursorCount ? m_cursors[index] : 0;
 }
