@@ -423,8 +423,11 @@ void CKGStage::OnPlay() {
     CKGMovieFile& file = m_movie.GetMovieFile();
     WORD type = file.GetCompressionType();
     if (file.HasSound() && type != kg::movie::SOUND_NONE && !file.GetConversionHandle(type)) {
-      // Only IMA ADPCM has a converter in this program.
-      if (type != kg::movie::SOUND_IMA_ADPCM) {
+      // A conversion opened and closed again tells whether the sound can play.
+      DWORD conversion = file.OpenSoundConversion(type, TRUE);
+      if (conversion) {
+        file.CloseSoundConversion(type, conversion);
+      } else {
         if (!g_replaying) AfxMessageBox(IDS_NO_SOUND_CONVERSION, MB_OK, 0);
         if (!file.HasPicture()) return;
       }

@@ -230,3 +230,29 @@ TEST_F(StopRecordingTest, OverAMovieWithoutSoundTheRecordedSoundIsAdded) {
 
 }  // namespace
 }  // namespace kg::movie::testing
+
+namespace kg::movie::testing {
+namespace {
+
+TEST_F(StageOpenTest, CompressedSoundWithoutItsConverterIsToldAndASoundOnlyMovieNotPlayed) {
+  Put(SoundMovie(1, false));
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  win16::user::MessageBoxLog().clear();
+  Stage().OnPlay();
+  std::vector<std::string> boxes = BoxTexts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(),
+            "Kan inte spela upp ljud. En av DLL-filerna f\xF6r komprimering kanske fattas eller \xE4r skadad.");
+  EXPECT_EQ(Stage().GetPlayState(), 2);
+
+  // With a picture the movie plays all the same.
+  Put(SoundMovie(1, true));
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  win16::user::MessageBoxLog().clear();
+  Stage().OnPlay();
+  EXPECT_FALSE(BoxTexts().empty());
+  EXPECT_EQ(Stage().GetPlayState(), 3);
+}
+
+}  // namespace
+}  // namespace kg::movie::testing
