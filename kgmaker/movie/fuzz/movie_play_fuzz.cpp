@@ -5,7 +5,8 @@
 //
 // Input: one mode byte, then the movie bytes. Mode bit 0 stamps a valid
 // signature and magic over the first 10 bytes, so the fuzzer gets past
-// the header at once.
+// the header at once. Mode bit 1 ends the play inside the play loop by a
+// message that deletes the document, which the loop must survive.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -57,6 +58,27 @@ Setup& S() {
 
 [[noreturn]] void Fail() { __builtin_trap(); }
 
+constexpr UINT kDeleteStage = WM_USER + 1;
+
+LRESULT CALLBACK DeleterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kDeleteStage) {
+    delete reinterpret_cast<CKGStage*>(lParam);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND Deleter() {
+  static HWND window = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &DeleterProc;
+    wc.lpszClassName = "FUZZDELETER";
+    RegisterClass(&wc);
+    return CreateWindow("FUZZDELETER", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+  }();
+  return window;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,6 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&movie[1], "KGMOVv2.0", 9);
   }
   std::ofstream(s.host, std::ios::binary | std::ios::trunc) << movie;
+  if (data[0] & 2) {
+    auto* stage = new CKGStage;
+    if (stage->OnOpenDocument("C:\\FUZZ.KGM")) {
+      stage->OnPlay();
+      for (int i = 0; i < 8 && stage->GetMovieSession().IsPlaying(); ++i) {
+        win16::clock::Advance(25);
+        stage->GetMovieSession().Step();
+      }
+    }
+    if (stage->GetMovieSession().IsPlaying()) {
+      PostMessage(Deleter(), kDeleteStage, 0, reinterpret_cast<LPARAM>(stage));
+      stage->RunPlayLoop();
+    } else {
+      delete stage;
+    }
+    if (CKGStage::GetCurrent() || CKGStage::IsAlive()) Fail();
+    return 0;
+  }
   {
     CKGStage stage;
     if (stage.OnOpenDocument("C:\\FUZZ.KGM")) {
