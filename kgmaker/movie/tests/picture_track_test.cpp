@@ -35,7 +35,8 @@ TEST_F(PictureTrackTest, RecordsReplayAtTheirStampsAndTheMovieEnds) {
   EXPECT_LE(t[3], 351u);
   EXPECT_GE(t[4], 1000u);
   EXPECT_LE(t[4], 1001u);
-  // The end: state 0 for the view, then the stopped movie.
+  // The end: hint 105 with state 0, which no computed state gives (the
+  // view takes it as the end of the play), then the stopped movie.
   std::vector<DWORD> states = view_->States();
   ASSERT_GE(states.size(), 3u);
   EXPECT_EQ(states.front(), 3u);
@@ -409,6 +410,91 @@ TEST_F(PictureTrackTest, PauseAfterTheFirstFrameAsksTheMainWindow) {
   EXPECT_EQ(m.wParam, ID_MOVIE_PAUSE);
   App().m_pMainWnd = nullptr;
   frame.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace kg::movie::testing
+
+namespace kg::movie::testing {
+namespace {
+
+// Three recorded clips at 0, 200 and 400 ms.
+TestMovie ThreeClips() {
+  PictureClipHeader h;
+  h.width = 320;
+  h.height = 240;
+  h.initialStateId = 2;
+  h.streamId = 3;
+  h.recordedDuration = h.playDuration = 100;
+  TestMovie m = PictureMovie({}, EmptyRecords({0}), 1000);
+  m.items[0].duration = 100;
+  m.items.push_back({DIR_CLIP_HEADER, 10, ClipBytes(h), 200, 100});
+  m.items.push_back({DIR_CLIP_HEADER, 11, ClipBytes(h), 400, 100});
+  return m;
+}
+
+TEST_F(PictureTrackTest, NextAndPreviousJumpToTheNeighbouringClips) {
+  Put(ThreeClips());
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  CKGStage& stage = Stage();
+  EXPECT_EQ(stage.GetCurrentSegment()->firstClipId, 1u);
+  EXPECT_EQ(stage.GetCurrentSegment()->lastClipId, 11u);
+  EXPECT_TRUE(stage.IsInPlayRange(0));
+  EXPECT_TRUE(stage.IsInPlayRange(400));
+  EXPECT_FALSE(stage.IsInPlayRange(401));
+  stage.OnPlay();
+  for (int i = 0; i < 1000 && stage.GetLastPlayedClipId() != 10; ++i) {
+    win16::clock::Advance(1);
+    Movie().Step();
+  }
+  ASSERT_EQ(stage.GetLastPlayedClipId(), 10u);
+  CKGPictureTrack* track = Movie().GetPictureTrack();
+  track->PlayNext();
+  EXPECT_TRUE(Movie().IsPlaying());
+  EXPECT_EQ(Movie().GetMovieTime(), 400u);
+  Movie().Step();
+  EXPECT_EQ(stage.GetLastPlayedClipId(), 11u);
+  track->PlayPrevious();
+  EXPECT_EQ(Movie().GetMovieTime(), 200u);
+  Movie().Step();
+  EXPECT_EQ(stage.GetLastPlayedClipId(), 10u);
+  // The start of the segment is the movie's first clip.
+  track->GoToSegmentStart();
+  EXPECT_EQ(Movie().GetMovieTime(), 0u);
+  Movie().Step();
+  EXPECT_EQ(stage.GetLastPlayedClipId(), 1u);
+  // Before the first clip there is no clip in the range: the queue ends.
+  track->PlayPrevious();
+  EXPECT_FALSE(Movie().IsPlaying());
+  EXPECT_EQ(CKGStage::GetPlaybackWnd(), nullptr);
+}
+
+TEST_F(PictureTrackTest, TheDocumentsCommandsAndTheirStatusTexts) {
+  Put(PictureMovie({}, EmptyRecords({0, 5000}), 10000));
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  CKGStage& stage = Stage();
+  ASSERT_TRUE(stage.OnCmdMsg(ID_MOVIE_PLAY, 0, nullptr));
+  EXPECT_EQ(stage.GetPlayState(), 3);
+  ASSERT_TRUE(stage.OnCmdMsg(ID_MOVIE_PAUSE, 0, nullptr));
+  EXPECT_EQ(stage.GetPlayState(), 4);
+  ASSERT_TRUE(stage.OnCmdMsg(ID_MOVIE_BEGIN_FAST, 0, nullptr));
+  EXPECT_EQ(Movie().GetSpeedIndex(), 4);
+  ASSERT_TRUE(stage.OnCmdMsg(ID_MOVIE_END_FAST, 0, nullptr));
+  EXPECT_EQ(Movie().GetSpeedIndex(), 0);
+  EXPECT_EQ(stage.GetPlayState(), 4);
+  ASSERT_TRUE(stage.OnCmdMsg(ID_MOVIE_REPLAY, 0, nullptr));
+  EXPECT_EQ(stage.GetPlayState(), 2);
+
+  const std::pair<UINT, const char*> texts[] = {
+      {ID_MOVIE_PLAY, "Spela upp film"},       {ID_MOVIE_PAUSE, "Paus i uppspelning"},
+      {ID_MOVIE_END_FAST, "Snabbt fram\xE5t"}, {ID_MOVIE_REPLAY, "Spela tillbaka film"},
+      {ID_MOVIE_EDIT_COPY, "Kopiera filmobjekt"},
+  };
+  for (const auto& [id, text] : texts) {
+    CString s;
+    ASSERT_TRUE(s.LoadString(id));
+    EXPECT_EQ(s, CString(text));
+  }
 }
 
 }  // namespace

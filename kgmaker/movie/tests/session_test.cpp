@@ -190,5 +190,21 @@ TEST_F(SessionClockTest, SoundStatesOfSuspendAndResume) {
   }
 }
 
+// A restart plays from the clock's position and returns to its state;
+// where exactly in the sound it starts is the sound playback's to refine.
+TEST_F(SessionClockTest, ARestartOfTheSoundGoesBackToItsState) {
+  Put(PictureMovie({}, EmptyRecords({0, 5000}), 10000));
+  CKGStage& stage = Stage();
+  stage.LoadTracks(kPath, FALSE);
+  CKGMovieSession& s = Movie();
+  s.StartAt(0);
+  s.SetSoundState(CKGMovieSession::kSoundRestart);
+  EXPECT_TRUE(s.Step());
+  EXPECT_EQ(s.GetSoundState(), CKGMovieSession::kSoundInStep);
+  s.SetSoundState(CKGMovieSession::kSoundRestartMuted);
+  EXPECT_TRUE(s.Step());
+  EXPECT_EQ(s.GetSoundState(), CKGMovieSession::kSoundOff);
+}
+
 }  // namespace
 }  // namespace kg::movie::testing
