@@ -195,9 +195,9 @@ TEST_F(SessionClockTest, SoundStatesOfSuspendAndResume) {
 TEST_F(SessionClockTest, ARestartOfTheSoundGoesBackToItsState) {
   Put(PictureMovie({}, EmptyRecords({0, 5000}), 10000));
   CKGStage& stage = Stage();
-  stage.LoadTracks(kPath, FALSE);
+  ASSERT_TRUE(stage.OnOpenDocument(kPath));
+  stage.OnPlay();
   CKGMovieSession& s = Movie();
-  s.StartAt(0);
   s.SetSoundState(CKGMovieSession::kSoundRestart);
   EXPECT_TRUE(s.Step());
   EXPECT_EQ(s.GetSoundState(), CKGMovieSession::kSoundInStep);
