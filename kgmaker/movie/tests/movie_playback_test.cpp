@@ -186,6 +186,23 @@ TEST_F(MoviePlaybackTest, ARecordedSceneReplaysIntoThePlaybackWindowAtItsStamps)
     EXPECT_LE(played[offset + i].movieTime, due + 2) << i;
   }
   EXPECT_GE(win16::clock::Now() - start, length - 100);
+
+  // Played again with every record taking 200 ms, passes end at the time
+  // slice and the replay falls behind its stamps, yet ends on the same
+  // picture.
+  ASSERT_TRUE(Stage().OnOpenDocument(kPath));
+  watch = CreateWindow("KGWATCH", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+  SetTimer(watch, 1, 50, nullptr);
+  g_replayed.clear();
+  Spy().played.clear();
+  Spy().advancePerRecord = 200;
+  Stage().OnPlay();
+  Stage().RunPlayLoop();
+  DestroyWindow(watch);
+  Spy().advancePerRecord = 0;
+  EXPECT_EQ(Spy().played.size(), played.size());
+  EXPECT_GT(Spy().played.back().movieTime, played.back().movieTime);
+  EXPECT_TRUE(g_replayed == expected) << "the sliced replay differs from the recorded screen";
 }
 
 }  // namespace
