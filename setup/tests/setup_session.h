@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <framework/app.h>
 #include <win16.h>
 #include <win16/dialogs.h>
 #include <win16/drives.h>
@@ -73,6 +74,12 @@ class SetupTest : public win16::testing::SessionTest {
     setup::RegisterProgram();
   }
   void TearDown() override {
+    // An installer still running ends the way "Avsluta" ends it.
+    for (int i = 0; i < 10 && GetSetupApp(); ++i) {
+      CWnd* frame = AfxGetMainWnd();
+      if (frame) ::PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+      win16::kernel::RunUntilIdle();
+    }
     win16::user::ClearDialogAnswers();
     win16::faults::SetFreeDiskSpace(0);
     win16::faults::SetWriteLimit(0);
