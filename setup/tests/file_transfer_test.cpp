@@ -295,6 +295,20 @@ TEST_F(FileTransferTest, DiskChangesPromptOnlyFromDisketteOfTheirMedia) {
   }
 }
 
+TEST_F(FileTransferTest, ScriptNamesThatArePathsCopyNothing) {
+  g_script = std::string(kScript).replace(std::string(kScript).find("c.bmp"), 0, "..\\..\\X.DLL\r\n3\r\n");
+  session.WriteFile("A:\\X.DLL", "xxx");
+  AnswerNextBox(IDIGNORE);
+  ASSERT_GT(Start(), 32);
+  ASSERT_TRUE(RunUntilEnded());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Has(Boxes()[0], "Kan inte l\xE4sa k\xE4llfilen A:\\..\\..\\X.DLL."));
+  EXPECT_FALSE(fs::exists(session.Host("C:\\X.DLL")));
+  EXPECT_FALSE(fs::exists(session.Host("C:\\PROG\\X.DLL")));
+  EXPECT_EQ(End().transferOutcome, 3);
+  EXPECT_EQ(Installed("C:\\PROG\\CAPTIONS\\C.BMP"), "CCC");
+}
+
 // VerInstallFile answering from a script of results, for the bits a real
 // installation hardly gives.
 std::deque<DWORD> g_results;
