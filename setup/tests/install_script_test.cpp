@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <framework/resources.h>
+#include <win16/module.h>
+
 #include "install_script.h"
+#include "session_fixture.h"
 #include "install_script_writer.h"
 
 namespace {
@@ -155,6 +159,35 @@ TEST(InstallScriptTest, WriterTextReadsBackEntryForEntry) {
   EXPECT_EQ(opened, (std::vector<int>{0, 11}));
   EXPECT_EQ(closed, (std::vector<int>{0, 11}));
   EXPECT_EQ(sizes, (std::map<std::string, LONG>{{"kgmaker.exe", 100}, {"svcodec.dll", 0}, {"relnotes.wri", 4294967}}));
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptResourceTest : public win16::testing::SessionTest {
+ protected:
+  void TearDown() override { AfxSetInstanceHandle(0); }
+};
+
+TEST_F(ScriptResourceTest, LoadsTheProgramsTextResourceUpToItsPadding) {
+  static const BYTE kText[] = "VER\r\n2\r\nEF\r\n\0\0\0";
+  const win16::ResourceDef entry{0, "TEXT", 0, "INSTALLDATA", kText, sizeof kText};
+  const win16::ResourceTable with{&entry, 1}, without{nullptr, 0};
+  const win16::ModuleDef a{"SCRIPTA", nullptr, 0, &with, nullptr, nullptr, true};
+  const win16::ModuleDef b{"SCRIPTB", nullptr, 0, &without, nullptr, nullptr, true};
+  CKGInstallScript script;
+  AfxSetInstanceHandle(win16::kernel::RegisterModule(&a, "C:\\SCRIPTA.EXE"));
+  ASSERT_TRUE(script.Load());
+  script.ReadNext();
+  CString v;
+  script.GetValue(v);
+  EXPECT_STREQ(v, "2");
+  script.ReadNext();
+  EXPECT_EQ(script.GetKind(), kScriptEnd);
+  script.Free();
+  AfxSetInstanceHandle(win16::kernel::RegisterModule(&b, "C:\\SCRIPTB.EXE"));
+  EXPECT_FALSE(script.Load());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <framework/app.h>
+#include <win16/display.h>
 
 #include "file_transfer_dlg.h"
 #include "program_dir_dlg.h"
@@ -118,6 +119,20 @@ TEST_F(SetupFrameTest, FrameCoversTheScreenAndItsSystemMenuEndsWithAbout) {
   GetMenuString(system, n - 1, text, sizeof text, MF_BYPOSITION);
   EXPECT_STREQ(text, "&Om Installation...");
   EXPECT_TRUE(GetMenuState(system, n - 2, MF_BYPOSITION) & MF_SEPARATOR);
+}
+
+TEST_F(SetupFrameTest, TheLogoIsGreyOnTheTealBackground) {
+  ASSERT_GT(Start(), 32);
+  POINT origin{0, 0};
+  ClientToScreen(Frame(), &origin);
+  auto at = [&](int x, int y) { return win16::display::ReadPixel(origin.x + x, origin.y + y); };
+  const COLORREF teal = RGB(0, 128, 128), grey = RGB(128, 128, 128);
+  EXPECT_EQ(at(2, 2), teal);           // the gap before the first tile
+  EXPECT_EQ(at(8, 8), grey);           // the film strip's edge, black in the tile
+  EXPECT_EQ(at(8 + 4, 8 + 4), teal);   // a sprocket hole, white in the tile
+  EXPECT_EQ(at(160, 8), grey);         // the second tile
+  EXPECT_EQ(at(8 + 136 + 2, 20), teal);
+  EXPECT_EQ(at(-60 + 136 - 1, 73), grey);  // the second row's first tile ends at 75
 }
 
 bool g_aboutShown = false;
