@@ -51,7 +51,9 @@ CKGFileTransferDlg::CKGFileTransferDlg() : CEDialog(IDD_FILE_TRANSFER) {
   Create(IDD_FILE_TRANSFER, AfxGetMainWnd());
 }
 
-CKGFileTransferDlg::~CKGFileTransferDlg() = default;
+CKGFileTransferDlg::~CKGFileTransferDlg() {
+  if (m_meter.m_hWnd) m_meter.DestroyWindow();
+}
 
 BOOL CKGFileTransferDlg::OnInitDialog() {
   CEDialog::OnInitDialog();
@@ -60,7 +62,17 @@ BOOL CKGFileTransferDlg::OnInitDialog() {
   if (CMenu* system = GetSystemMenu(FALSE)) system->DeleteMenu(SC_CLOSE, MF_BYCOMMAND);
   CKGSetupApp* app = GetSetupApp();
   if (!app) return TRUE;
+  // The meter takes the place the hidden rectangle marks.
+  RECT place{};
+  if (CWnd* marker = GetDlgItem(IDC_METER_PLACE)) {
+    marker->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  m_meter.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, IDC_METER);
+  m_meter.SetImmediateDraw(app->GetDialogsLibrary().IsLoaded());
+  m_meter.SetRange(app->GetFileCount() ? app->GetFileCount() : 1);
   app->SetFilesDone(0);
+  m_meter.SetPos(1);
   app->GetScript().Rewind();
   app->SetTransferOutcome(0);
   app->SetProgramFilesOutcome(0);
@@ -316,7 +328,11 @@ void CKGFileTransferDlg::Aborted(CKGSetupApp& app) {
   if (app.IsSectionOpen(0)) app.SetProgramFilesOutcome(1);
 }
 
-void CKGFileTransferDlg::UpdateMeter(CKGSetupApp&) {}
+void CKGFileTransferDlg::UpdateMeter(CKGSetupApp& app) {
+  if (m_meter.GetPos() == app.GetFilesDone()) return;
+  m_meter.SetPos(app.GetFilesDone());
+  m_meter.Update();
+}
 
 void CKGFileTransferDlg::OnTimer(UINT id) {
   if (id != TRANSFER_TIMER) {

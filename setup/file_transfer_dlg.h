@@ -11,6 +11,7 @@
 #include <framework/cstring.h>
 
 #include "foundation/dialog.h"
+#include "progress_meter.h"
 
 #define TRANSFER_STEP 2001
 #define TRANSFER_TIMER 72
@@ -37,6 +38,8 @@ class CKGFileTransferDlg : public CEDialog {
   WORD GetPendingCommand() const { return m_pendingCommand; }
   void SetPendingCommand(WORD command) { m_pendingCommand = command; }
 
+  CKGProgressMeter& GetMeter() { return m_meter; }
+
   // Where a file of the open sections goes.
   static CString DestinationDir(const CKGSetupApp& app);
 
@@ -56,6 +59,7 @@ class CKGFileTransferDlg : public CEDialog {
   void Aborted(CKGSetupApp& app);
   void UpdateMeter(CKGSetupApp& app);
 
+  CKGProgressMeter m_meter;
   DWORD m_retryMode = kNextEntry;
   WORD m_pendingCommand = TRANSFER_STEP;
 };

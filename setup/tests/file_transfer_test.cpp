@@ -104,6 +104,30 @@ TEST_F(FileTransferTest, OneFileIsCopiedPerTimerTick) {
   EXPECT_STREQ(shown, "c:\\prog\\b.dll");
 }
 
+TEST_F(FileTransferTest, TheMeterFollowsTheFilesDoneInPlaceOfItsMarker) {
+  ASSERT_GT(Start(), 32);
+  auto* step = Step<CKGFileTransferDlg>();
+  ASSERT_NE(step, nullptr);
+  HWND meter = GetDlgItem(step->m_hWnd, IDC_METER);
+  ASSERT_EQ(meter, step->GetMeter().m_hWnd);
+  EXPECT_TRUE(GetWindowLong(meter, GWL_STYLE) & WS_BORDER);
+  EXPECT_TRUE(IsWindowVisible(meter));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(step->m_hWnd, IDC_METER_PLACE)));
+  RECT m, place;
+  GetWindowRect(meter, &m);
+  GetWindowRect(GetDlgItem(step->m_hWnd, IDC_METER_PLACE), &place);
+  EXPECT_EQ(m.left, place.left);
+  EXPECT_EQ(m.right, place.right);
+  EXPECT_EQ(m.bottom, place.bottom);
+  EXPECT_EQ(step->GetMeter().GetPos(), 1);
+  // The installer runs without MRVDIALG here: the meter repaints later.
+  EXPECT_FALSE(step->GetMeter().GetImmediateDraw());
+  win16::clock::Advance(250);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(step->GetMeter().GetPos(), 2);
+  EXPECT_EQ(step->GetMeter().Percent(), 50);  // 2 of 4 files
+}
+
 TEST_F(FileTransferTest, NewerInstalledFileIsReplacedOnlyOnYes) {
   for (int answer : {IDYES, IDNO}) {
     SCOPED_TRACE(answer);

@@ -128,7 +128,11 @@ TEST_F(InstallRunTest, InstallsEveryFileOfTheSelectedSectionsFromADiskette) {
   win16::kernel::RunUntilIdle();
   for (const char* d : {"C:\\KGMAKER\\LOGOS", "C:\\KGMAKER\\CAPTIONS", "C:\\KGMAKER\\MOVIES", "C:\\MERVOAPP\\HELP"})
     EXPECT_TRUE(CKGProgramDirDlg::DirectoryExists(d)) << d;
-  ASSERT_NE(Step<CKGFileTransferDlg>(), nullptr);
+  auto* transfer = Step<CKGFileTransferDlg>();
+  ASSERT_NE(transfer, nullptr);
+  // MRVDIALG beside KGSETUP is bound, and then the meter draws at once.
+  EXPECT_TRUE(app->GetDialogsLibrary().IsLoaded());
+  EXPECT_TRUE(transfer->GetMeter().GetImmediateDraw());
 
   ASSERT_TRUE(RunUntilEnded());
   const setuptest::Ending& end = setuptest::Current().ending;
