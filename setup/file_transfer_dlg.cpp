@@ -346,7 +346,7 @@ void CKGFileTransferDlg::OnTimer(UINT id) {
 void CKGFileTransferDlg::OnCancel() {
   KillTimer(TRANSFER_TIMER);
   CKGSetupApp* app = GetSetupApp();
-  if (AfxMessageBox(Text(IDS_STOP_WARNING) + Text(IDS_REALLY_CANCEL), MB_YESNO) == IDYES) {
+  if (AfxMessageBox(Text(IDS_STOP_WARNING) + Text(IDS_REALLY_CANCEL), kYesNo) == IDYES) {
     if (app) Aborted(*app);
     m_pendingCommand = IDOK;
   } else {

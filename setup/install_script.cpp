@@ -27,7 +27,7 @@ void CKGInstallScript::ResetEntry() {
 }
 
 BOOL CKGInstallScript::Load() {
-  m_text.Empty();
+  Free();
   HINSTANCE module = AfxGetInstanceHandle();
   HRSRC found = FindResource(module, m_resourceName, "TEXT");
   if (!found) return FALSE;

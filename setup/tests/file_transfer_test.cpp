@@ -276,6 +276,7 @@ TEST_F(FileTransferTest, CancelAnsweredNoGoesOnAndYesStops) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Has(Boxes()[0], "hj\xE4lpprogrammet igen f\xF6r en fullst\xE4ndig installation av Mervo "
                                 "Kinoglyph.\n\nVill du verkligen avbryta installationen?"));
+    EXPECT_EQ(MessageBoxLog()[0].type & 0x3FF, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_EQ(End().step, c.step);
     EXPECT_EQ(End().transferOutcome, c.transfer);
     EXPECT_EQ(End().programFilesOutcome, c.programFiles);
