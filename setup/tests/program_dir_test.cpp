@@ -117,6 +117,24 @@ TEST_F(ProgramDirTest, SharedEntriesAreWrittenOnlyWhereMissing) {
   EXPECT_EQ(Profile("WINHELP.INI", "FILES", "mrvsuppt.hlp"), "C:\\MERVOAPP\\HELP");
 }
 
+TEST_F(ProgramDirTest, TheSpaceTextHasTheStepFont) {
+  ASSERT_GT(Start(), 32);
+  HFONT font = HFONT(SendDlgItemMessage(Dialog(), IDC_SPACE, WM_GETFONT, 0, 0));
+  ASSERT_TRUE(font);
+  LOGFONT lf{};
+  ASSERT_GT(GetObject(font, sizeof lf, &lf), 0);
+  EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(lf.lfHeight, GetSystemMetrics(SM_CYSIZE) > 20 ? -13 : -11);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(lf.lfCharSet, 1);
+  EXPECT_EQ(lf.lfOutPrecision, 3);
+  EXPECT_EQ(lf.lfClipPrecision, 2);
+  EXPECT_EQ(lf.lfQuality, 2);
+  EXPECT_EQ(lf.lfPitchAndFamily, 2);
+  // Only the named control takes it.
+  EXPECT_NE(HFONT(SendDlgItemMessage(Dialog(), IDC_DIR_EDIT, WM_GETFONT, 0, 0)), font);
+}
+
 TEST_F(ProgramDirTest, AnEarlierInstallationIsProposedWhileItsProgramIsThere) {
   WritePrivateProfileString("Mervo Applications", "KINOGLYPH", "C:\\OLD\\KGMAKER.EXE Mervo Kinoglyph", "MERVO.INI");
   session.WriteFile("C:\\OLD\\KGMAKER.EXE", "x");

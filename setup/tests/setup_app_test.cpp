@@ -41,6 +41,11 @@ TEST(SetupAppTest, TilesStartAtTheGapAndEveryOtherRowHalfATileLeft) {
   EXPECT_EQ(tiles[row1 * 2].x, 8);
 }
 
+TEST(SetupAppTest, TheStepTableHoldsTheEightSteps) {
+  for (WORD id : {101, 113, 102, 103, 109, 106, 107, 110}) EXPECT_TRUE(IsStepId(id)) << id;
+  for (WORD id : {0, 100, 104, 111, 2000}) EXPECT_FALSE(IsStepId(id)) << id;
+}
+
 class SectionSetTest : public win16::testing::SessionTest {};
 
 TEST_F(SectionSetTest, NumbersOutsideTheSetAreClampedWithoutShifting) {
