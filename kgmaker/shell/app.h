@@ -7,6 +7,7 @@
 #include <framework/app.h>
 
 #include "foundation/dialogslib.h"
+#include "foundation/regsettings.h"
 
 class CKGModuleLoader;
 
@@ -21,9 +22,20 @@ class CKGApp : public CWinApp {
   // Made on first use with the instance handle and the product key.
   CKGModuleLoader* GetModuleLoader();
 
+  // The settings in the registration database; users set the base key
+  // before each group of reads.
+  CERegSettings& GetSettings() { return m_settings; }
+  // Takes the movie type's texts from the document-template string.
+  void LoadDocumentTypeTexts();
+  // The movie type's name in the registration database, the root of every
+  // settings key; empty until the texts are loaded.
+  const CString& GetFileTypeId() const { return m_fileTypeId; }
+
  private:
   CEDialogsLibrary m_dialogsLibrary;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
+  CERegSettings m_settings;
+  CString m_fileTypeId;
 };
 
 // The running program's application object, or null.
