@@ -249,6 +249,9 @@ TEST_F(CaptionTest, ListOperationsKeepOrderAndNumbers) {
 
   CKGCaptionList empty;
   EXPECT_EQ(empty.GetNextCaption(a), nullptr);
+  EXPECT_STREQ(a->GetRuntimeClass()->m_lpszClassName, "CKGCaption");
+  EXPECT_STREQ(list.GetRuntimeClass()->m_lpszClassName, "CKGCaptionList");
+  EXPECT_TRUE(list.IsKindOf(RUNTIME_CLASS(CObList)));
 }
 
 TEST_F(CaptionTest, SetAllSettersReachEveryCaption) {
