@@ -4,6 +4,7 @@
 // file is here unchanged, and named again on the next write; damaged
 // scripts refused without a trace.
 #include <foundation/kgexception.h>
+#include <win16/faults.h>
 
 #include "captions/caption_script_file.h"
 #include "captions/caption_set.h"
@@ -212,7 +213,7 @@ TEST_F(ScriptTest, AHandBuiltScriptReadsAndWritesBackByteForByte) {
   ASSERT_EQ(set.m_bitmapFiles.GetCount(), 1);
   auto* entry = static_cast<CaptionBitmapFile*>(set.m_bitmapFiles.GetHead());
   EXPECT_EQ(entry->m_storedName, "C:\\ANNAN\\NOTE.BMP");
-  EXPECT_EQ(entry->m_path.Left(11), "C:\\TEMP\\~MK");
+  EXPECT_EQ(entry->m_path.Left(12), "C:\\TEMP\\~MKG");
   EXPECT_EQ(session.ReadFile(std::string(entry->m_path)), bitmap);
   CFileStatus status;
   ASSERT_TRUE(CFile::GetStatus(entry->m_path, status));
@@ -641,5 +642,33 @@ TEST_F(ScriptTest, AMissingBackgroundFailsTheWriteAsAFileError) {
   }
   EXPECT_TRUE(fileError);
   EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.GetCurrentPosition(), 0u);
+}
+
+TEST_F(ScriptTest, AFullDiskFailsReadsAndWritesAsFileErrorsWithoutACopyLeft) {
+  session.WriteFile("C:\\IN.KGS", TwoCaptionFixture());
+  const std::set<std::string> before = TempFiles();
+  // The extracted copy cannot be written.
+  win16::faults::SetWriteLimit(10);
+  CKGCaptionSet set;
+  set.SetDeleteFilesOnClear(FALSE);
+  EXPECT_EQ(Read("C:\\IN.KGS", set), 100);
+  EXPECT_EQ(set.m_captions.GetCount(), 0);
+  EXPECT_EQ(TempFiles(), before);
+
+  Add(set, "x", "C:\\KINO\\CAPTIONS\\1MERVO.BMP");
+  session.WriteFile("C:\\KINO\\CAPTIONS\\1MERVO.BMP", bitmap);
+  CKGCaptionScriptFile file;
+  file.SetPath("C:\\OUT.KGS", FALSE);
+  file.OpenNew(CFile::modeCreate | CFile::modeReadWrite);
+  bool fileError = false;
+  try {
+    file.WriteCaptionSet(set);
+  } catch (CException* e) {
+    fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
+    e->Delete();
+  }
+  win16::faults::SetWriteLimit(0);
+  EXPECT_TRUE(fileError);
   EXPECT_EQ(file.GetCurrentPosition(), 0u);
 }

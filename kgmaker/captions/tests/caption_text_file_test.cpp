@@ -3,6 +3,7 @@
 // questions about a missing end answered through the host's script, the
 // limit of 100 texts and the size limit of text files.
 #include <foundation/kgexception.h>
+#include <win16/faults.h>
 
 #include "captions/caption_set.h"
 #include "captions/caption_text_file.h"
@@ -261,5 +262,20 @@ TEST_F(TextFileTest, ReadAllStopsAtAZeroByteAndKeepsTheFilesState) {
     fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
     e->Delete();
   }
+  EXPECT_TRUE(fileError);
+}
+
+TEST_F(TextFileTest, AFullDiskFailsTheExportAsAFileError) {
+  CKGCaptionSet set;
+  Fill(set, {"A", "B"});
+  win16::faults::SetWriteLimit(40);
+  bool fileError = false;
+  try {
+    Export(set);
+  } catch (CException* e) {
+    fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
+    e->Delete();
+  }
+  win16::faults::SetWriteLimit(0);
   EXPECT_TRUE(fileError);
 }
