@@ -31,5 +31,8 @@ void ShowAllExports();
 void SetFreeDiskSpace(DWORD bytes);
 // Record locks fail with DOS error 1, as without file-sharing support.
 void SetFileSharingAbsent(bool absent);
+// Making this directory current fails (as if it had gone) until the session
+// ends or the call is repeated with "" or null.
+void SetDirectoryChangeFailure(const char* dosPath);
 
 }  // namespace win16::faults
