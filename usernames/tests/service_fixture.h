@@ -11,6 +11,19 @@
 #include <win16.h>
 #include <zubra_install.h>
 
+namespace usernames {
+
+// Statuses compare and print whole in test failures.
+inline bool operator==(const UnsStatus& a, const UnsStatus& b) {
+  return a.kind == b.kind && a.code == b.code && a.reserved == b.reserved && a.message == b.message;
+}
+inline std::ostream& operator<<(std::ostream& os, const UnsStatus& s) {
+  return os << "{" << s.kind << ", " << s.code << ", " << s.reserved << ", " << s.message << "}";
+}
+
+
+}  // namespace usernames
+
 namespace usernames::testing {
 
 inline const char* const kServiceModules[] = {"MRVNAMES.DLL", "MRVNMNET.DLL", "MRVNMQRE.DLL",
@@ -33,13 +46,6 @@ inline std::string MervoIni(const char* key) {
   char value[256];
   GetPrivateProfileString("User Name Service", key, "", value, sizeof value, "MERVO.INI");
   return value;
-}
-
-inline bool operator==(const UnsStatus& a, const UnsStatus& b) {
-  return a.kind == b.kind && a.code == b.code && a.reserved == b.reserved && a.message == b.message;
-}
-inline std::ostream& operator<<(std::ostream& os, const UnsStatus& s) {
-  return os << "{" << s.kind << ", " << s.code << ", " << s.reserved << ", " << s.message << "}";
 }
 
 }  // namespace usernames::testing
