@@ -26,6 +26,7 @@ struct Imports {
 struct State {
   Imports imports;
   HINSTANCE core = 0;  // QRCORE.DLL while names are split
+  int coreUsers = 0;    // starts not yet ended: a repeated start keeps splitting
   win16::Proc<zubra::QrNameSplitFn> nameSplit;
 };
 
@@ -56,6 +57,7 @@ bool BindImports(Imports& i) {
 void ReleaseCore(State& s) {
   if (s.core > 32) FreeLibrary(s.core);
   s.core = 0;
+  s.coreUsers = 0;
   s.nameSplit = nullptr;
 }
 
@@ -97,7 +99,8 @@ int ProviderWep(int) {
 DWORD ProviderInit(UnsStatus*) {
   State& s = S();
   // A version 2 runtime gives the name as it is.
-  if (s.imports.isZubraV2() == 0 && !s.core) {
+  bool splits = s.imports.isZubraV2() == 0;
+  if (splits && !s.core) {
     s.core = LoadLibrary("QRCORE.DLL");
     if (s.core <= 32) {
       s.core = 0;
@@ -110,15 +113,17 @@ DWORD ProviderInit(UnsStatus*) {
     }
   }
   if (s.imports.appZubraInit() != 0) {
-    ReleaseCore(s);
+    if (s.coreUsers == 0) ReleaseCore(s);
     return kUnsNoRuntime;
   }
+  if (s.core) ++s.coreUsers;
   return kUnsOk;
 }
 
 DWORD ProviderTerm(UnsStatus*) {
   State& s = S();
-  ReleaseCore(s);
+  if (s.coreUsers <= 1) ReleaseCore(s);
+  else --s.coreUsers;
   return s.imports.appZubraTerm() != 0 ? kUnsRuntimeEnd : kUnsOk;
 }
 

@@ -158,6 +158,20 @@ TEST_F(ZubraProviderTest, Version1GivesTheCommonNameAndVersion2TheFullName) {
   }
 }
 
+TEST_F(ZubraProviderTest, ARepeatedStartKeepsSplittingUntilItsTerm) {
+  Install(1);
+  UnsStatus status{};
+  ASSERT_EQ(qre.init(&status), kUnsOk);
+  ASSERT_EQ(qre.init(&status), kUnsOk);
+  EXPECT_EQ(qre.term(&status), kUnsOk);
+  UserNameRecord r = Fresh();
+  EXPECT_EQ(qre.getUserName(&r), kUnsOk);
+  EXPECT_STREQ(r.name, "Anna Berg");
+  EXPECT_EQ(zubra::InitialisedTasks(), 1);
+  EXPECT_EQ(qre.term(&status), kUnsOk);
+  EXPECT_EQ(zubra::InitialisedTasks(), 0);
+}
+
 TEST_F(ZubraProviderTest, LongNamesAreCutToTheField) {
   for (int version : {1, 2}) {
     Install(version, "CN=" + std::string(300, 'a') + "/O=Mervo");
