@@ -107,7 +107,8 @@ Choice ChooseEMailProvider(const Texts& t) {
   if (lstrcmpi(application, t[kIdsPostrixWin]) == 0) choice = Choice::Postrix;
   // An installed Zubra wins over Postrix.
   char zubra[256];
-  GetPrivateProfileString(t[kIdsMervoApplications], t[kIdsZubraKey], "", zubra, sizeof zubra, t[kIdsMervoIni]);
+  GetPrivateProfileString(t[kIdsMervoApplications], t[kIdsZubraKey], "", zubra, sizeof zubra,
+                          t[kIdsMervoIni]);
   return zubra[0] ? Choice::Zubra : choice;
 }
 

@@ -49,7 +49,8 @@ bool BindImports(Imports& i) {
   bool ok = i.secure > 32 && BindOrdinal(i.brokerString, i.broker, kOrdGetResourceString) &&
             BindOrdinal(i.isZubraV2, i.loader, kOrdIsZubraV2) &&
             BindOrdinal(i.appZubraInit, i.initialiser, kOrdAppZubraInit) &&
-            BindOrdinal(i.appZubraTerm, i.initialiser, kOrdAppZubraTerm) && BindOrdinal(i.userName, i.secure, 19);
+            BindOrdinal(i.appZubraTerm, i.initialiser, kOrdAppZubraTerm) &&
+            BindOrdinal(i.userName, i.secure, 19);
   if (!ok) FreeImports(i);
   return ok;
 }
@@ -72,8 +73,10 @@ void CopyCommonName(const BYTE* parts, const char* full, char* name) {
   if (!text) length = 0;
   if (length > kNameLimit) length = kNameLimit;
   // A part inside the full name ends with it.
-  if (text >= full && text < full + kFullNameSize && length > static_cast<size_t>(full + kFullNameSize - text))
-    length = full + kFullNameSize - text;
+  if (text >= full && text < full + kFullNameSize) {
+    size_t room = static_cast<size_t>(full + kFullNameSize - text);
+    if (length > room) length = room;
+  }
   if (length) std::memcpy(name, text, length);
   name[length] = 0;
 }

@@ -50,9 +50,10 @@ bool BindImports(Imports& i) {
   i.loader = LoadLibrary("MRVQLOAD.DLL");
   i.core = i.loader > 32 ? LoadLibrary("QRCORE.DLL") : 0;
   i.secure = i.core > 32 ? LoadLibrary("QRSECURE.DLL") : 0;
-  bool ok = i.secure > 32 && usernames::BindOrdinal(i.isZubraV2, i.loader, usernames::kOrdIsZubraV2) &&
-            usernames::BindOrdinal(i.initTask, i.core, 25) && usernames::BindOrdinal(i.termTask, i.core, 26) &&
-            usernames::BindOrdinal(i.registerCode, i.core, 288) && usernames::BindOrdinal(i.setCallback, i.secure, 21);
+  using usernames::BindOrdinal;
+  bool ok = i.secure > 32 && BindOrdinal(i.isZubraV2, i.loader, usernames::kOrdIsZubraV2) &&
+            BindOrdinal(i.initTask, i.core, 25) && BindOrdinal(i.termTask, i.core, 26) &&
+            BindOrdinal(i.registerCode, i.core, 288) && BindOrdinal(i.setCallback, i.secure, 21);
   if (ok) {
     i.secureCallback = GetProcAddress(i.secure, MAKEINTRESOURCE(20));
     ok = static_cast<bool>(i.secureCallback);
@@ -107,7 +108,8 @@ WORD AppZubraInit() {
     *free = Slot{};
     return 3;
   }
-  l.imports.registerCode(GetCodeHandle(GetProcAddress(l.instance, MAKEINTRESOURCE(usernames::kOrdAppZubraInit))));
+  FARPROC self = GetProcAddress(l.instance, MAKEINTRESOURCE(usernames::kOrdAppZubraInit));
+  l.imports.registerCode(GetCodeHandle(self));
   l.imports.setCallback(l.imports.secureCallback);
   return 0;
 }
