@@ -88,7 +88,9 @@ TEST(NetworkOptionTest, HostSettingNamesTheType) {
   for (const Case& c : cases) {
     WORD type = 0xFFFF;
     EXPECT_EQ(win16::host::ParseNetworkType(c.text, &type), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(type, c.type) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(type, c.type) << c.text;
+    }
   }
 }
 
