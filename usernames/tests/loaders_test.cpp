@@ -86,6 +86,16 @@ TEST_F(LoaderTest, CurrentDirectoryIsTheDriveAndItsDirectory) {
   WriteProfileString("MervoMail", "Program", nullptr);
   EXPECT_EQ(getPath(product, current), 6);
   EXPECT_STREQ(current, "C:\\WORK\\SUB");
+
+  // A directory too long for the buffer is an error, not a longer write.
+  std::string deep = "C:";
+  while (deep.size() < 140) deep += "\\ABCDEFGH";
+  session.WriteFile(deep + "\\X", "");
+  ASSERT_TRUE(win16::dos::SetCurrentDirectory(deep));
+  char guarded[kPathSize + 8];
+  std::memset(guarded, 'x', sizeof guarded);
+  EXPECT_EQ(getPath(nullptr, guarded), 2);
+  EXPECT_EQ(std::string(guarded + kPathSize, 8), std::string(8, 'x'));
 }
 
 TEST_F(LoaderTest, SetPathSelectsTheDriveAndDirectory) {
