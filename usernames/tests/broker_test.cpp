@@ -254,6 +254,16 @@ TEST_F(BrokerTest, ProviderFailuresLeaveTheirStatusButNotTheResult) {
   win16::faults::ShowAllExports();
 }
 
+TEST_F(BrokerTest, AMissingNetworkProviderIsNotedAndPassedOver) {
+  win16::faults::RefuseLoad("MRVNMNET.DLL");
+  UnsStatus status{};
+  ASSERT_EQ(init(&status), kUnsOk);
+  UserNameRecord r = Ask();
+  EXPECT_STREQ(r.name, "Ok\xE4nd");
+  EXPECT_EQ(r.status, (UnsStatus{3, 2, 0, 232}));
+  term(&status);
+}
+
 TEST_F(BrokerTest, ReferenceCountingOverRepeatedInitAndTerm) {
   WriteProfileString("MervoMail", "Application", "PostrixWin");
   UnsStatus status{};

@@ -95,6 +95,12 @@ TEST_F(ProviderTest, NetworkFailuresAndTheirStatus) {
   EXPECT_EQ(r.status, (UnsStatus{2, 3, 0, 234}));
   net.term(&status);
 
+  win16::faults::RefuseLoad("USER.EXE");
+  status = kUntouched;
+  EXPECT_EQ(net.init(&status), kUnsMissing);
+  EXPECT_EQ(status, (UnsStatus{3, 2, 0, 232}));
+  win16::faults::RefuseLoad(nullptr);
+
   win16::faults::HideExport("USER", "WNETGETUSER");
   status = kUntouched;
   EXPECT_EQ(net.init(&status), kUnsMissing);

@@ -27,6 +27,9 @@ void SetReadFailure(bool fail);
 // session ends.
 void HideExport(const char* moduleName, const char* exportName);
 void ShowAllExports();
+// LoadLibrary of this file name ("USER.EXE"), with or without a path, fails
+// as if the file were missing until the session ends; null allows all again.
+void RefuseLoad(const char* fileName);
 // Free space reported for every drive; 0 means the host's real figure.
 void SetFreeDiskSpace(DWORD bytes);
 // Record locks fail with DOS error 1, as without file-sharing support.
