@@ -47,13 +47,15 @@ BOOL SetUpFirstClient(CaptureLibrary& lib) {
 }  // namespace
 
 CaptureLibrary& Lib() {
-  static CaptureLibrary* lib = [] {
-    auto* l = new CaptureLibrary;
+  // The module's own object: it goes with the library at its last free.
+  static CaptureLibrary lib;
+  static const bool wired = [] {
     // A record that does not fit what is left goes into the next chunk.
-    l->writer.SetMakeRoom([] { FlushChunk(0); });
-    return l;
+    lib.writer.SetMakeRoom([] { FlushChunk(0); });
+    return true;
   }();
-  return *lib;
+  (void)wired;
+  return lib;
 }
 
 TickBlock& Tick() {
@@ -61,7 +63,9 @@ TickBlock& Tick() {
   return block;
 }
 
-int16_t StartRecord(CaptureClient* client) {
+namespace {
+
+int16_t StartClient(CaptureClient* client) {
   CaptureLibrary& lib = Lib();
   switch (LOWORD(GetVersion())) {
     case 0x0003: lib.faceNames = FaceNames::Windows30; break;
@@ -116,6 +120,17 @@ int16_t StartRecord(CaptureClient* client) {
   lib.cursorShapeRecording = true;
   CursorReport();
   RefreshCursorShape();
+  return id;
+}
+
+}  // namespace
+
+int16_t StartRecord(CaptureClient* client) {
+  // Cursor shapes stay off while a client starts; a refused start leaves
+  // them as the running clients had them.
+  bool cursorShapes = Lib().cursorShapeRecording;
+  int16_t id = StartClient(client);
+  if (id < 0) Lib().cursorShapeRecording = cursorShapes;
   return id;
 }
 

@@ -416,7 +416,7 @@ WORD RecordSndFile(LPCSTR path, SoundFormat* out, HWND notify) {
     ReleaseContext();
     return e;
   }
-  lib.doneWindow = notify;
+  lib.closeNotices.push_back({MM_WIM_CLOSE, c->device, notify});
   return 0;
 }
 
@@ -442,7 +442,7 @@ WORD PlaySndFile(LPCSTR path, DWORD offset, DWORD length, SoundFormat format, HW
     ReleaseContext();
     return e;
   }
-  lib.doneWindow = notify;
+  lib.closeNotices.push_back({MM_WOM_CLOSE, c->device, notify});
   return 0;
 }
 
@@ -511,10 +511,18 @@ WORD ProcessFAVMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case MM_WOM_OPEN:
       return 0;
     case MM_WOM_CLOSE:
-    case MM_WIM_CLOSE:
-      PostSoundDone(lib.doneWindow);
-      lib.doneWindow = 0;
+    case MM_WIM_CLOSE: {
+      auto& notices = lib.closeNotices;
+      auto it = std::find_if(notices.begin(), notices.end(), [&](const Library::CloseNotice& n) {
+        return n.closeMessage == msg && n.device == static_cast<WORD>(wParam);
+      });
+      if (it != notices.end()) {
+        HWND window = it->window;
+        notices.erase(it);
+        PostSoundDone(window);
+      }
       return 0;
+    }
     case MM_WOM_DONE:
       if (lib.active && IsPlayback(*lib.active)) OnWaveOutDone(*lib.active, wParam, header);
       return 0;

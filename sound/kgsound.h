@@ -1,6 +1,8 @@
 // Inside KGSOUND1: the library-wide state and the entries' implementation.
 #pragma once
 
+#include <vector>
+
 #include "kgsound1.h"
 
 namespace kgsound {
@@ -70,7 +72,14 @@ struct Library {
   HGLOBAL sharedBuffer = 0;
   WORD bufferCount = 0;
   DWORD lastBufferTime = 0;
-  HWND doneWindow = 0;
+  // Each opened device's window for WM_SOUND_DONE, taken when that
+  // device's close message arrives (a new start may come before it).
+  struct CloseNotice {
+    UINT closeMessage;
+    WORD device;
+    HWND window;
+  };
+  std::vector<CloseNotice> closeNotices;
 };
 
 Library& Lib();

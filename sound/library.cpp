@@ -170,6 +170,7 @@ void UnloadSndToolkit() {
   StopSndFile();
   EndAtUnload();
   FreeSharedBuffer();
+  lib.closeNotices.clear();  // their close messages find the library gone
   lib.loaded = 0;
 }
 

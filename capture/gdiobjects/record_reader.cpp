@@ -41,7 +41,7 @@ BYTE RecordReader::ReadByte() {
 
 bool RecordReader::ReadRaw(void* out, size_t n) {
   if (!Need(n)) return false;
-  std::memcpy(out, data_ + pos_, n);
+  if (n) std::memcpy(out, data_ + pos_, n);  // an empty read may have no buffer
   pos_ += n;
   return true;
 }

@@ -88,6 +88,18 @@ TEST_F(CaptureClientsTest, FifthClientIsRefusedAndChangesNothing) {
   }
   EXPECT_EQ(Lib().codec.subHeap, before.subHeap);
   EXPECT_TRUE(s[4].deliveries.empty());
+  // The running clients still get cursor shapes.
+  EXPECT_TRUE(Lib().cursorShapeRecording);
+}
+
+TEST_F(CaptureClientsTest, AClientWhoseCodecCannotStartLeavesTheOthersAsTheyWere) {
+  Sink a, b;
+  ASSERT_EQ(Start(a), 1);
+  win16::faults::SetGlobalAllocFailure([](DWORD) { return true; });
+  EXPECT_EQ(Start(b), -1);
+  win16::faults::SetGlobalAllocFailure(nullptr);
+  EXPECT_EQ(Lib().count, 1);
+  EXPECT_TRUE(Lib().cursorShapeRecording);
 }
 
 TEST_F(CaptureClientsTest, StopOfTheMiddleClientKeepsTheOthersAndFreesItsId) {

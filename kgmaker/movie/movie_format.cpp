@@ -233,10 +233,14 @@ std::optional<MovieInfoRecord> ReadInfoRecord(uint64_t available, const InfoByte
       case INFO_AUTHOR:
       case INFO_COMPANY: {
         if (length > kMaxInfoText) return std::nullopt;
-        data.resize(length);
-        if (length && !read(at, data.data(), length)) return std::nullopt;
-        const char* text = reinterpret_cast<const char*>(data.data());
-        (tag == INFO_AUTHOR ? info.author : info.company) = std::string(text, strnlen(text, length));
+        std::string& text = tag == INFO_AUTHOR ? info.author : info.company;
+        text.clear();
+        if (length) {
+          data.resize(length);
+          if (!read(at, data.data(), length)) return std::nullopt;
+          const char* bytes = reinterpret_cast<const char*>(data.data());
+          text.assign(bytes, strnlen(bytes, length));
+        }
         break;
       }
       case INFO_CAPTIONS_SHOWN: {

@@ -1,6 +1,7 @@
 // The session host: boot from options, built-in tasks, and the test API.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -117,7 +118,11 @@ Session::Session(const Options& options) : options_(options) {
   GetDesktopWindow();
   SetCursor(LoadCursor(0, IDC_ARROW));
   RepaintScreen();
-  if (!options.x11.empty()) OpenMirror(options.x11 == "1" ? "" : options.x11);
+  if (!options.x11.empty() && !OpenMirror(options.x11 == "1" ? "" : options.x11)) {
+    const char* shown = options.x11 == "1" ? std::getenv("DISPLAY") : options.x11.c_str();
+    std::fprintf(stderr, "win16: no X display %s reachable; running headless\n",
+                 shown && *shown ? shown : "(DISPLAY not set)");
+  }
 }
 
 Session::~Session() {

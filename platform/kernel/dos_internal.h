@@ -22,5 +22,7 @@ time_t TimeOfDos(WORD date, WORD time);
 bool IsOpen(const struct stat& st);
 // Sets the calling task's DOS error and returns it.
 WORD Fail(WORD error);
+// True while a test makes file reads fail.
+bool ReadsFail();
 
 }  // namespace win16::dos::detail

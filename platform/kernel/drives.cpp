@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -103,6 +106,17 @@ void ForgetTask(HTASK task) {
   return true;
 }();
 
+// A host link inside a drive's folder must not lead out of it: the part
+// of a path that exists is resolved and has to stay below the folder.
+bool InsideFolder(const std::string& existing, const std::string& folder) {
+  char resolved[PATH_MAX], root[PATH_MAX];
+  if (!realpath(existing.c_str(), resolved)) return false;
+  if (!realpath(folder.c_str(), root)) return false;
+  size_t n = std::strlen(root);
+  if (n == 1) return true;  // the host's root holds everything
+  return std::strncmp(resolved, root, n) == 0 && (resolved[n] == 0 || resolved[n] == '/');
+}
+
 }  // namespace
 
 void MapDrive(char letter, const std::string& hostFolder) {
@@ -199,17 +213,23 @@ bool HostPath(const std::string& dosPath, std::string* host) {
   if (!FullPath(dosPath, &full)) return false;
   std::string path = DriveFolder(full[0]);
   if (path.empty()) return false;
+  const std::string folder = path;
   std::vector<std::string> parts = Split(full.substr(3));
+  bool found = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name;
     if (FindEntry(path, parts[i], &name)) {
       path += "/" + name;
+      found = true;
     } else {
+      if (found && !InsideFolder(path, folder)) return false;
+      found = false;
       // Not there (yet): the rest keeps the DOS names.
       for (size_t k = i; k < parts.size(); ++k) path += "/" + charset::AnsiToUtf8(parts[k]);
       break;
     }
   }
+  if (found && !InsideFolder(path, folder)) return false;
   *host = path;
   return true;
 }

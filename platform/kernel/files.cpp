@@ -53,6 +53,7 @@ struct Files {
   std::map<HTASK, WORD> lastError;
   DWORD writeLimit = 0;
   DWORD written = 0;
+  bool readsFail = false;
 };
 
 Files& F() {
@@ -115,6 +116,7 @@ void ResetFiles() {
   f.lastError.clear();
   f.writeLimit = 0;
   f.written = 0;
+  f.readsFail = false;
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
@@ -190,6 +192,7 @@ long Read(HFILE file, void* buffer, long bytes) {
   if (!o) return detail::Fail(kErrorInvalidHandle), -1;
   if (o->access == WRITE) return detail::Fail(kErrorAccessDenied), -1;
   if (bytes <= 0) return 0;
+  if (f.readsFail) return detail::Fail(kErrorReadFault), -1;
   long done = 0;
   auto* p = static_cast<char*>(buffer);
   while (done < bytes) {
@@ -324,6 +327,16 @@ WORD UnlockRegion(HFILE file, DWORD offset, DWORD length) {
   return detail::Fail(kErrorLockViolation);
 }
 
+namespace detail {
+
+bool ReadsFail() {
+  Files& f = F();
+  std::lock_guard lock(f.mutex);
+  return f.readsFail;
+}
+
+}  // namespace detail
+
 }  // namespace win16::dos
 
 namespace win16::faults {
@@ -332,6 +345,12 @@ void SetFileSharingAbsent(bool absent) {
   auto& f = win16::dos::F();
   std::lock_guard lock(f.mutex);
   f.sharingAbsent = absent;
+}
+
+void SetReadFailure(bool fail) {
+  auto& f = win16::dos::F();
+  std::lock_guard lock(f.mutex);
+  f.readsFail = fail;
 }
 
 void SetWriteLimit(DWORD bytes) {

@@ -1,4 +1,5 @@
 // Profile files (WIN.INI and private INI files) as real text files.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -50,13 +50,32 @@ class IniFile {
     }
     std::string full;
     if (dos::detail::Resolve(name.c_str(), &full, &host_)) return false;
-    std::ifstream in(host_, std::ios::binary);
+    std::string text;
+    if (!ReadWhole(host_, &text)) return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines_.push_back(line);
     }
     return true;
+  }
+
+  // A missing file reads as empty; a file that exists but cannot be read
+  // is a failure, so a write never replaces what it could not see.
+  static bool ReadWhole(const std::string& path, std::string* text) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    if (dos::detail::ReadsFail()) {
+      close(fd);
+      return false;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof(buf))) > 0) text->append(buf, n);
+    bool ok = n == 0;
+    close(fd);
+    return ok;
   }
 
   // Index of the first header of the section, or npos.
@@ -225,8 +244,13 @@ UINT ReadInt(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
   return static_cast<UINT>(negative ? 0u - n : n);
 }
 
+// A line end inside a name or value would write lines of its own into the
+// file (a new section, a new key), so such a write is refused.
+bool HasLineEnd(LPCSTR text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
 BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section) return FALSE;
+  if (HasLineEnd(section) || HasLineEnd(key) || HasLineEnd(value)) return FALSE;
   std::lock_guard lock(ProfileMutex());
   IniFile ini;
   if (!ini.Open(file)) return FALSE;

@@ -1,4 +1,5 @@
 // Multimedia file services: RIFF chunks over KERNEL's file handles.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -153,12 +154,21 @@ FOURCC MmioStringToFOURCC(LPCSTR text, UINT flags) {
   return mmioFOURCC(c[0], c[1], c[2], c[3]);
 }
 
+// Where a chunk's data ends, with its pad byte when asked.
+uint64_t ChunkEnd(const MMCKINFO& chunk, bool padded) {
+  return static_cast<uint64_t>(chunk.dwDataOffset) + chunk.cksize + (padded ? (chunk.cksize & 1) : 0);
+}
+
 MMRESULT MmioDescend(HMMIO mmio, LPMMCKINFO chunk, const MMCKINFO* parent, UINT flags) {
   MmioFile* f = Find(mmio);
   if (!f) return MMSYSERR_INVALHANDLE;
   if (!chunk) return MMSYSERR_INVALPARAM;
   LONG size = FileSize(f);
-  LONG end = parent ? static_cast<LONG>(parent->dwDataOffset + parent->cksize) : size;
+  // A parent's end is worked in 64 bits and clipped to the file: a RIFF
+  // whose size field says 0xFFFFFFFF (a stream of unknown length) must not
+  // wrap to an end before its own children.
+  LONG end = size;
+  if (parent) end = static_cast<LONG>(std::min<uint64_t>(ChunkEnd(*parent, false), static_cast<uint64_t>(size)));
   FOURCC wantId = chunk->ckid;
   FOURCC wantType = chunk->fccType;
   for (;;) {
@@ -204,8 +214,10 @@ MMRESULT MmioAscend(HMMIO mmio, LPMMCKINFO chunk, UINT flags) {
     }
     return MMSYSERR_NOERROR;
   }
-  uint64_t end = static_cast<uint64_t>(chunk->dwDataOffset) + chunk->cksize + (chunk->cksize & 1);
-  if (end > 0x7FFFFFFF || !SeekTo(f, static_cast<LONG>(end))) return MMIOERR_CANNOTSEEK;
+  LONG size = FileSize(f);
+  if (size < 0) return MMIOERR_CANNOTSEEK;
+  uint64_t end = std::min<uint64_t>(ChunkEnd(*chunk, true), static_cast<uint64_t>(size));
+  if (!SeekTo(f, static_cast<LONG>(end))) return MMIOERR_CANNOTSEEK;
   return MMSYSERR_NOERROR;
 }
 

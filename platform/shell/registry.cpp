@@ -116,11 +116,27 @@ bool Unescape(const std::string& s, std::string* out) {
   return true;
 }
 
-void Write(const Key& key, const std::string& path, std::string* out) {
-  for (const auto& c : key.children) {
-    std::string p = path + "\\" + Escape(c->name);
-    *out += p + "=" + Escape(c->value) + "\n";
-    Write(*c, p, out);
+// The longest key path from the root, backslashes included; longer paths
+// are refused on creation and make a file bad on reading.
+constexpr size_t kMaxPathLength = 255;
+
+// Tree order, parents first, without recursion.
+void Write(const Key& root, std::string* out) {
+  struct Pending {
+    const Key* key;
+    size_t pathLength;  // of the parent's escaped path
+  };
+  std::string path;
+  std::vector<Pending> stack;
+  for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) stack.push_back({it->get(), 0});
+  while (!stack.empty()) {
+    Pending p = stack.back();
+    stack.pop_back();
+    path.resize(p.pathLength);
+    path += "\\" + Escape(p.key->name);
+    *out += path + "=" + Escape(p.key->value) + "\n";
+    for (auto it = p.key->children.rbegin(); it != p.key->children.rend(); ++it)
+      stack.push_back({it->get(), path.size()});
   }
 }
 
@@ -135,11 +151,15 @@ bool Parse(const std::string& text, Key* root) {
     Key* key = root;
     size_t start = 1;
     std::string path = line.substr(0, eq);
+    if (path.size() > kMaxPathLength * 3) return false;  // %XX escapes at most triple a name
+    size_t plain = 0;
     while (start <= path.size()) {
       size_t end = path.find('\\', start);
       if (end == std::string::npos) end = path.size();
       std::string name;
       if (end == start || !Unescape(path.substr(start, end - start), &name)) return false;
+      plain += 1 + name.size();
+      if (plain > kMaxPathLength) return false;
       bool made;
       key = key->FindOrMake(name, &made);
       start = end + 1;
@@ -187,7 +207,7 @@ bool Save(const Database& db) {
   std::string host;
   if (!HostFile(&host)) return false;
   std::string text = std::string(kHeader) + "\n";
-  Write(*db.root, "", &text);
+  Write(*db.root, &text);
   std::string temp = host + ".new";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
@@ -240,6 +260,22 @@ Key* Walk(Key* from, const std::vector<std::string>& names) {
     if (!from) return nullptr;
   }
   return from;
+}
+
+// Length of the key's path from the root with its backslashes.
+size_t PathLength(const Key* key) {
+  size_t n = 0;
+  for (; key && key->parent; key = key->parent) n += 1 + key->name.size();
+  return n;
+}
+
+bool TooLong(const Key* from, const std::vector<std::string>& names) {
+  size_t n = PathLength(from);
+  for (const auto& name : names) {
+    n += 1 + name.size();
+    if (n > kMaxPathLength) return true;
+  }
+  return false;
 }
 
 // Creates what is missing of the path. *firstMade is the topmost key made,
@@ -340,8 +376,10 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {
   if (LONG rc = Ready(db)) return rc;
   Key* from = KeyOf(db, key);
   if (!from) return ERROR_BADKEY;
+  std::vector<std::string> names = Split(subKey);
+  if (TooLong(from, names)) return ERROR_BADKEY;
   Key* firstMade;
-  Key* made = WalkCreating(from, Split(subKey), &firstMade);
+  Key* made = WalkCreating(from, names, &firstMade);
   if (firstMade && !Save(db)) {
     UndoCreate(firstMade);
     return ERROR_CANTWRITE;
@@ -387,8 +425,10 @@ LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR value, DWORD size) 
   if (LONG rc = Ready(db)) return rc;
   Key* from = KeyOf(db, key);
   if (!from) return ERROR_BADKEY;
+  std::vector<std::string> names = Split(subKey);
+  if (TooLong(from, names)) return ERROR_BADKEY;
   Key* firstMade;
-  Key* target = WalkCreating(from, Split(subKey), &firstMade);
+  Key* target = WalkCreating(from, names, &firstMade);
   std::string old = target->value;
   target->value = value;
   if (!Save(db)) {

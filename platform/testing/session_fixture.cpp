@@ -47,7 +47,8 @@ std::string TempSession::InstallModule(const std::string& fileName, const std::s
   fs::path to = fs::path(dir) / fileName;
   std::error_code ec;
   fs::remove(to, ec);
-  fs::create_symlink(from, to);
+  // A copy, not a link: a link out of the drive's folder is refused.
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   std::string d = dosDir;
   if (d.back() != '\\') d += '\\';
   return d + fileName;

@@ -121,6 +121,52 @@ TEST_F(EngineTest, StopWhilePausedEndsWithSoundDone) {
   EXPECT_EQ(Lib().active, nullptr);
 }
 
+// Handles posted messages one at a time until the library has let its
+// context go; the device's close message is then still in the queue.
+void PumpUntilContextEnds(SoundTest& t) {
+  for (int i = 0; i < 100000 && Lib().active; ++i) {
+    MSG m;
+    if (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+      DispatchMessage(&m);
+    } else {
+      win16::clock::Advance(10);
+    }
+  }
+}
+
+TEST_F(EngineTest, EachStartGetsItsOwnSoundDoneWhenStartsComeBeforeTheClose) {
+  session.WriteFile("C:\\S.SND", Pattern(3000, 1));
+  Load();
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
+  PumpUntilContextEnds(*this);
+  ASSERT_EQ(Lib().active, nullptr);
+  ASSERT_EQ(soundDone, 0);  // the first device's close is still queued
+
+  // Playback then playback: two WM_SOUND_DONE, the second after the end.
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
+  Run(0);
+  EXPECT_EQ(soundDone, 1);
+  EXPECT_NE(Lib().active, nullptr);
+  for (int i = 0; i < 1000 && soundDone < 2; ++i) Run(10);
+  EXPECT_EQ(soundDone, 2);
+  EXPECT_EQ(Lib().active, nullptr);
+
+  // Playback then recording: the playback's done arrives while recording,
+  // and the recording's own after its stop.
+  soundDone = 0;
+  ASSERT_EQ(PlaySndFile("C:\\S.SND", 0, 0, Pcm8(), panel, nullptr, 0), 0);
+  PumpUntilContextEnds(*this);
+  SoundFormat out{};
+  ASSERT_EQ(RecordSndFile(kRecording, &out, panel), 0);
+  Run(500);
+  EXPECT_EQ(soundDone, 1);
+  EXPECT_NE(Lib().active, nullptr);
+  StopSndFile();
+  Run(100);
+  EXPECT_EQ(soundDone, 2);
+  EXPECT_EQ(Lib().active, nullptr);
+}
+
 TEST_F(EngineTest, PlaybackFromAnOffsetPlaysExactlyThoseBytes) {
   std::string data = Pattern(70000, 3);
   session.WriteFile("C:\\MOVIE.KGM", Pattern(1234, 9) + data + Pattern(555, 1));

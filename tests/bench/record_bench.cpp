@@ -403,7 +403,8 @@ class BenchSession {
     fs::create_directories(fs::path(root_) / "KINOGLYPH");
     for (const char* m : {"KGCAPTR1.DLL", "KGRENDR1.DLL"}) {
       std::error_code ec;
-      fs::create_symlink(fs::path(WIN16_MODULE_DIR) / m, fs::path(root_) / "KINOGLYPH" / m, ec);
+      fs::copy_file(fs::path(WIN16_MODULE_DIR) / m, fs::path(root_) / "KINOGLYPH" / m,
+                    fs::copy_options::overwrite_existing, ec);
     }
   }
   ~BenchSession() {

@@ -285,6 +285,17 @@ bool Eventually(Session& s, F done) {
   return false;
 }
 
+TEST_F(HostTest, AnUnreachableDisplayIsSaidOnStandardError) {
+  options.x11 = ":9999";  // no server there
+  ::testing::internal::CaptureStderr();
+  {
+    Session session(options);
+    EXPECT_EQ(session.ActiveMirror(), nullptr);
+  }
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("no X display :9999 reachable; running headless"), std::string::npos) << said;
+}
+
 TEST_F(HostTest, X11MirrorShowsTheScreenAndFeedsItsMouseToTheSession) {
   Xvfb x;
   if (!x.Ready()) GTEST_SKIP() << "no Xvfb";

@@ -20,6 +20,8 @@ size_t LiveGlobalBlocks();
 // File writes (_lwrite, _hwrite) fail once the drive would hold more than
 // this many bytes written by the session; 0 turns the limit off.
 void SetWriteLimit(DWORD bytes);
+// File reads (_lread, _hread, profile files) fail with a read fault while set.
+void SetReadFailure(bool fail);
 // Free space reported for every drive; 0 means the host's real figure.
 void SetFreeDiskSpace(DWORD bytes);
 // Record locks fail with DOS error 1, as without file-sharing support.

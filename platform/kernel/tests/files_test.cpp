@@ -88,6 +88,34 @@ TEST_F(FilesTest, PathsAreCaseInsensitiveAndCannotLeaveTheDrive) {
   EXPECT_EQ(LastError(), kErrorInvalidDrive);
 }
 
+TEST_F(FilesTest, HostLinksCannotLeadOutOfTheDrive) {
+  fs::path outsideDir = fs::path(session.Root()) / "ELSEWHERE";
+  fs::create_directories(outsideDir);
+  std::ofstream(outsideDir / "SECRET.TXT") << "outside";
+  fs::path c = session.DriveC();
+  fs::create_directory_symlink(outsideDir, c / "LINK");
+  fs::create_symlink(outsideDir / "SECRET.TXT", c / "FILE.TXT");
+  fs::create_symlink(outsideDir / "NEW.TXT", c / "DANGLE.TXT");  // not there yet
+  fs::create_directories(c / "INSIDE");
+  std::ofstream(c / "INSIDE" / "OK.TXT") << "ok";
+  fs::create_directory_symlink(c / "INSIDE", c / "ALIAS");
+
+  for (const char* path : {"C:\\LINK\\SECRET.TXT", "C:\\FILE.TXT"}) {
+    EXPECT_EQ(_lopen(path, OF_READ), HFILE_ERROR) << path;
+    EXPECT_EQ(DeleteFile(path), kErrorPathNotFound) << path;
+  }
+  // Neither a new file through the linked folder nor through a dangling link.
+  EXPECT_EQ(_lcreat("C:\\LINK\\NEW.TXT", 0), HFILE_ERROR);
+  EXPECT_EQ(_lcreat("C:\\DANGLE.TXT", 0), HFILE_ERROR);
+  EXPECT_FALSE(fs::exists(outsideDir / "NEW.TXT"));
+  EXPECT_TRUE(fs::exists(outsideDir / "SECRET.TXT"));
+
+  // A link that stays inside the drive works.
+  HFILE h = _lopen("C:\\ALIAS\\OK.TXT", OF_READ);
+  ASSERT_NE(h, HFILE_ERROR);
+  _lclose(h);
+}
+
 TEST_F(FilesTest, OpenFileExistParseReopenAndSearch) {
   HostFile("WINDOWS/MERVO.INI", "[x]\r\n");
   OFSTRUCT ofs{};

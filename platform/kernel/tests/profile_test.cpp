@@ -7,6 +7,7 @@
 #include "session_fixture.h"
 #include "win16.h"
 #include "win16/dos.h"
+#include "win16/faults.h"
 #include "win16/profile.h"
 
 namespace {
@@ -131,6 +132,40 @@ TEST_F(ProfileTest, ReadOnlyOrUnreachableFileRefusesWrites) {
   EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\MERVO.INI"), before);
   EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", "C:\\NO\\DIR\\X.INI"));
   EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", "C:\\..\\X.INI"));
+}
+
+TEST_F(ProfileTest, LineEndsInNamesOrValuesAreRefused) {
+  std::string before = session.ReadFile("C:\\WINDOWS\\WIN.INI");
+  const char* cases[][3] = {
+      {"windows", "x", "a\r\n[boot]\r\nshell=evil.exe"},
+      {"windows", "x\nshell", "evil.exe"},
+      {"boot]\r\n[windows", "x", "1"},
+      {"windows", "x", "a\rb"},
+  };
+  for (auto& c : cases) {
+    EXPECT_FALSE(WriteProfileString(c[0], c[1], c[2])) << c[1];
+    EXPECT_FALSE(WritePrivateProfileString(c[0], c[1], c[2], "MERVO.INI")) << c[1];
+  }
+  EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\WIN.INI"), before);
+  char buf[32];
+  EXPECT_EQ(GetPrivateProfileString("boot", "shell", "", buf, sizeof(buf), "MERVO.INI"), 0);
+}
+
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverRewritten) {
+  std::string before = session.ReadFile("C:\\WINDOWS\\MERVO.INI");
+  win16::faults::SetReadFailure(true);
+  EXPECT_FALSE(WritePrivateProfileString("Numbers", "Word", "x", "MERVO.INI"));
+  EXPECT_EQ(Get("Mervo Applications", "KINOGLYPH", "none"), "none");
+  win16::faults::SetReadFailure(false);
+  EXPECT_EQ(session.ReadFile("C:\\WINDOWS\\MERVO.INI"), before);
+
+  // Nor is a directory in the file's place.
+  std::filesystem::create_directory(session.Host("C:\\WINDOWS\\BROKEN.INI"));
+  EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", "BROKEN.INI"));
+  EXPECT_TRUE(std::filesystem::is_directory(session.Host("C:\\WINDOWS\\BROKEN.INI")));
+  char buf[16];
+  EXPECT_EQ(GetPrivateProfileString("A", "B", "none", buf, sizeof(buf), "BROKEN.INI"), 4);
+  EXPECT_EQ(GetPrivateProfileInt("A", "B", 7, "BROKEN.INI"), 7u);
 }
 
 }  // namespace

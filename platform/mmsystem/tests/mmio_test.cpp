@@ -153,4 +153,25 @@ TEST_F(MmioTest, StringToFourccPadsCutsAndUppercases) {
   EXPECT_EQ(mmioStringToFOURCC("r\xE4v", MMIO_TOUPPER), mmioFOURCC('R', 0xC4, 'V', ' '));
 }
 
+TEST_F(MmioTest, ARiffOfUnknownLengthStillHoldsItsChunks) {
+  // Streamed WAVE files leave 0xFFFFFFFF in the RIFF size; the form's end
+  // is then the file's end.
+  std::string f = Fixture();
+  std::memcpy(f.data() + 4, "\xFF\xFF\xFF\xFF", 4);
+  session.WriteFile("C:\\STREAM.WAV", f);
+  HMMIO h = Open("C:\\STREAM.WAV", MMIO_READ);
+  MMCKINFO riff{};
+  riff.fccType = mmioStringToFOURCC("WAVE", 0);
+  ASSERT_EQ(mmioDescend(h, &riff, nullptr, MMIO_FINDRIFF), 0u);
+  EXPECT_EQ(riff.cksize, 0xFFFFFFFFu);
+  MMCKINFO data{};
+  data.ckid = mmioStringToFOURCC("data", 0);
+  ASSERT_EQ(mmioDescend(h, &data, &riff, MMIO_FINDCHUNK), 0u);
+  EXPECT_EQ(data.cksize, 5u);
+  // Ascending out of the form goes to the file's end, not past it.
+  EXPECT_EQ(mmioAscend(h, &riff, 0), 0u);
+  EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), static_cast<LONG>(f.size()));
+  mmioClose(h, 0);
+}
+
 }  // namespace

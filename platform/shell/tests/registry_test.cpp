@@ -177,4 +177,41 @@ TEST_F(RegistryTest, AChangeThatCannotBeWrittenIsUndone) {
   EXPECT_EQ(rc, ERROR_BADKEY);
 }
 
+TEST_F(RegistryTest, DeepOrLongKeysAreRefusedWithoutHarm) {
+  // One path of 60,000 levels, and a REG.DAT line of 50,000.
+  std::string deep;
+  for (int i = 0; i < 60000; ++i) deep += "a\\";
+  HKEY key;
+  EXPECT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, deep.c_str(), &key), ERROR_BADKEY);
+  EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, deep.c_str(), REG_SZ, "x", 0), ERROR_BADKEY);
+  EXPECT_EQ(Query(HKEY_CLASSES_ROOT, "a"), "<error>");
+
+  // The limit counts from the root, also below an open key.
+  std::string name254(254, 'k');
+  ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, name254.c_str(), &key), ERROR_SUCCESS);
+  HKEY child;
+  EXPECT_EQ(RegCreateKey(key, "x", &child), ERROR_BADKEY);
+  EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ("\\" + name254).c_str(), REG_SZ, "v", 0), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, nullptr), "v");
+  RegCloseKey(key);
+
+  std::string line = "WIN16 REGISTRATION DATABASE 1\n";
+  for (int i = 0; i < 50000; ++i) line += "\\a";
+  line += "=v\n";
+  session.WriteFile("C:\\WINDOWS\\REG.DAT", line);
+  Restart();
+  EXPECT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "a", &key), ERROR_BADDB);
+  EXPECT_EQ(RegDat(), line);
+}
+
+TEST_F(RegistryTest, KeysNearTheLimitAreWrittenAndReadBack) {
+  std::string path;
+  for (int i = 0; i < 127; ++i) path += "\\a";  // 254 characters
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, path.c_str(), REG_SZ, "bottom", 0), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "b", REG_SZ, "side", 0), ERROR_SUCCESS);
+  Restart();
+  EXPECT_EQ(Query(HKEY_CLASSES_ROOT, path.c_str()), "bottom");
+  EXPECT_EQ(Query(HKEY_CLASSES_ROOT, "b"), "side");
+}
+
 }  // namespace

@@ -1,0 +1,76 @@
+// A session with KGMAKER's resources (the KGMKRES module stands in for the
+// program's file, so MRVDIALG installed beside it binds), and ways to run
+// code that enters a modal loop in a task of its own while the test waits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <framework/resources.h>
+#include <win16.h>
+#include <win16/dialogs.h>
+#include <win16/display.h>
+#include <win16/host.h>
+#include <win16/task.h>
+
+#include "session_fixture.h"
+
+namespace kgtest {
+
+class DialogsTest : public win16::testing::SessionTest {
+ protected:
+  void SetUp() override {
+    module = LoadLibrary(session.InstallModule("KGMKRES.DLL", "C:\\KINO").c_str());
+    ASSERT_GT(module, 32);
+    session.InstallModule("MRVDIALG.DLL", "C:\\KINO");
+    AfxSetResourceHandle(module);
+    AfxSetInstanceHandle(module);
+  }
+  void TearDown() override {
+    win16::user::ClearDialogAnswers();
+    AfxSetResourceHandle(0);
+    AfxSetInstanceHandle(0);
+    FreeLibrary(module);
+  }
+  // Runs body in a new task until everything is idle again.
+  static void InTask(std::function<void()> body) {
+    win16::kernel::StartTask("KGTASK", 0, [body] {
+      body();
+      return 0;
+    });
+    Settle();
+  }
+  // Runs the tasks until idle, answering what they send to the host's
+  // windows meanwhile.
+  static void Settle() {
+    for (;;) {
+      win16::kernel::RunUntilIdle();
+      if (!win16::user::QueueHasSends()) break;
+      win16::user::ReceivePendingSends();
+    }
+  }
+  HINSTANCE module = 0;
+};
+
+// Screen pixels of a window's client area.
+inline COLORREF ClientPixel(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  return win16::display::ReadPixel(p.x, p.y);
+}
+
+inline std::string WindowText(HWND window) {
+  char buffer[256] = {};
+  GetWindowText(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+inline std::string ItemText(HWND dialog, int id) {
+  char buffer[512] = {};
+  GetDlgItemText(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+}  // namespace kgtest
