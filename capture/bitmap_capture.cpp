@@ -14,6 +14,7 @@
 #include "global_memory.h"
 #include "rle.h"
 #include "rop_table.h"
+#include "stream_limits.h"
 
 namespace view = win16::gdi::view;
 
@@ -463,6 +464,14 @@ void PutStretchFromBitmap(HDC dst, int x, int y, int w, int h, DWORD rop, HDC sr
   CaptureLibrary& lib = Lib();
   view::DcView d, s;
   if (!view::GetDc(dst, &d) || !view::GetDc(src, &s) || !s.bitmap) return;
+  BITMAP source{};
+  GetObject(s.bitmap, sizeof source, &source);
+  if (uint64_t(source.bmWidth) * uint64_t(source.bmHeight) > kMaxBitmapPixels) {
+    // A reader would refuse the whole bitmap: the result goes as pixels.
+    GrabScreen(dst, x, y, false, y + h, x + w);
+    EndRecord();
+    return;
+  }
   if (d.stretchMode != lib.state.stretchMode && BeginRecord(kOpStretchMode)) {
     W().PutSmall(static_cast<WORD>(lib.state.stretchMode = d.stretchMode));
     EndRecord();

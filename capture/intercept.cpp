@@ -14,6 +14,7 @@
 #include "bitmap_sizes.h"
 #include "capture_library.h"
 #include "rop_table.h"
+#include "stream_limits.h"
 #include "text_rect.h"
 
 namespace view = win16::gdi::view;
@@ -133,7 +134,7 @@ void RecordPoly(HDC hdc, BYTE op, const POINT* p, int count, bool fill) {
   if (!VisibleCorners(hdc, b.left, b.top, b.right, b.bottom)) return;
   if (fill) SyncFillMode(hdc);
   SyncDrawingState(hdc, fill ? kNeedBrush | kNeedPen : kNeedPen);
-  if (fill && IsMode2WindingFill(hdc)) {
+  if ((fill && IsMode2WindingFill(hdc)) || count > kMaxPolygonPoints) {
     GrabShape(hdc, b.left, b.top, b.bottom + 1, b.right + 1);
   } else if (BeginRecord(op, 4 + 5 * kPointsPerRecord)) {
     W().PutSmall(static_cast<WORD>(count));
@@ -492,7 +493,8 @@ int DoSetDIBitsToDevice(HDC hdc, int x, int y, int w, int h, int sx, int sy, UIN
     height = long(lines);
   }
   if (height <= 0) return r;
-  if (sx == 0 && w == dibWidth) {
+  bool fits = uint64_t(std::abs(dibWidth)) * uint64_t(height) <= kMaxBitmapPixels;
+  if (sx == 0 && w == dibWidth && fits) {
     HoldBack();
     BOOL ok = PutDib(hdc, int(height), 70, usage, false, p, info);
     ReleaseHoldBack();
@@ -513,15 +515,18 @@ int DoStretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw,
   int r = Original<&DoStretchDIBits>(kSlotStretchDIBits, hdc, x, y, w, h, sx, sy, sw, sh, bits, info, usage, rop);
   if (!r || !RecordsFor(hdc) || !info || !bits || !VisibleBox(hdc, x, y, w, h)) return r;
   SyncDrawingState(hdc, NeedsForRop(rop));
-  if (Lib().mode2) {
+  int rows = info->bmiHeader.biSize == sizeof(BITMAPCOREHEADER)
+                 ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcHeight
+                 : std::abs(int(info->bmiHeader.biHeight));
+  int columns = info->bmiHeader.biSize == sizeof(BITMAPCOREHEADER)
+                    ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcWidth
+                    : std::abs(int(info->bmiHeader.biWidth));
+  if (Lib().mode2 || uint64_t(columns) * uint64_t(rows) > kMaxBitmapPixels) {
     GrabScreen(hdc, x, y, false, y + h, x + w);
     Finish();
     return r;
   }
   SyncStretchMode(hdc);
-  int rows = info->bmiHeader.biSize == sizeof(BITMAPCOREHEADER)
-                 ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcHeight
-                 : std::abs(int(info->bmiHeader.biHeight));
   HoldBack();
   BOOL ok = PutDib(hdc, rows, 70, usage, false, static_cast<const BYTE*>(bits), info);
   ReleaseHoldBack();
@@ -594,7 +599,7 @@ BOOL DoPolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons
   SyncFillMode(hdc);
   SyncDrawingState(hdc, kNeedBrush | kNeedPen);
   size_t head = 4 + 3 * size_t(polygons);
-  if (IsMode2WindingFill(hdc) || head + 5 * kPointsPerRecord > kMaxRecordBytes) {
+  if (IsMode2WindingFill(hdc) || head + 5 * kPointsPerRecord > kMaxRecordBytes || total > kMaxPolygonPoints) {
     GrabShape(hdc, b.left, b.top, b.bottom + 1, b.right + 1);
     Finish();
     return r;

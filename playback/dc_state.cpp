@@ -336,6 +336,25 @@ WORD Reset() {
 
 }  // namespace
 
+void PutRecordedDefaults(HDC dc) {
+  SetBkColor(dc, kWhite);
+  SetTextColor(dc, kBlack);
+  SetBkMode(dc, OPAQUE);
+  SetROP2(dc, R2_COPYPEN);
+  SetMapMode(dc, MM_TEXT);
+  SetPolyFillMode(dc, ALTERNATE);
+  SetStretchBltMode(dc, BLACKONWHITE);
+  SetWindowOrg(dc, 0, 0);
+  SetViewportOrg(dc, 0, 0);
+  SetTextCharacterExtra(dc, 0);
+  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  SetTextJustification(dc, 0, 0);
+  SelectClipRgn(dc, 0);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+}
+
 void BlackOnWhiteFill() {
   PlaybackState& s = S();
   if (s.needsBlackOnWhite && !s.blackOnWhite) {

@@ -11,7 +11,6 @@
 namespace {
 
 // Points a polygon may have: its point list filled a 64 KB segment.
-constexpr WORD kMaxPolygonPoints = 0x3FFF;
 constexpr WORD kPointsPerRecord = 256;
 constexpr DWORD kFixedBufferPoints = kFixedBitsSize / sizeof(POINT);
 

@@ -89,6 +89,7 @@ HDC StartPlay(HWND window, int16_t width, int16_t height, int16_t mono, DWORD* o
   g_tick.entry.period = kTickPeriod;
   g_tick.entry.callback = &PlayTickProc;
   TimerInsert(s.timers, &g_tick.entry);
+  s.lastCountDown = GetTickCount();
   s.window = window;
   s.defaultPalette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
   s.displayDc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -97,6 +98,12 @@ HDC StartPlay(HWND window, int16_t width, int16_t height, int16_t mono, DWORD* o
   if (ok) {
     s.windowDc = dc ? dc : GetDC(window);
     ok = s.windowDc != 0;
+  }
+  // A DC that keeps its state (a class or own DC) may still hold what the
+  // last movie left in it; the stream starts from the recorded defaults.
+  if (ok) {
+    PutRecordedDefaults(s.windowDc);
+    SetViewportOrg(s.windowDc, s.windowOrgX, s.windowOrgY);  // as record 32 places it
   }
   ok = ok && MakeSurfaces(s);
   if (!ok) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_state.h"
+#include "stream_limits.h"
 #include "timer_list.h"
 
 constexpr size_t kRecordBufferSize = 5620;
@@ -24,7 +25,6 @@ constexpr WORD kPlayBadRecord = 203;
 
 // Largest DIB, saved area or bits bitmap a record may ask for, in pixels.
 // Larger ones come only from damaged movies and would exhaust memory.
-constexpr DWORD kMaxBitmapPixels = DWORD(1) << 22;
 
 // The yield procedure PLAYRECORD calls between records when the tick is set.
 using PlayYieldProc = win16::Proc<void(DWORD argument)>;
@@ -131,6 +131,7 @@ struct PlaybackState {
 
   RecordCodecState codec;
   TimerList timers;
+  DWORD lastCountDown = 0;  // when the timer list was last counted down
 };
 
 // The tick word and its timer-list entry, with the event procedures of
@@ -166,6 +167,8 @@ void PlayTickProc(TimerEntry* entry);
 void SelectClipRegion();
 // The fill form and the restore form of the black-on-white step.
 void BlackOnWhiteFill();
+// Puts a DC into the state a recording starts from.
+void PutRecordedDefaults(HDC dc);
 void RestoreRecordedColours();
 // Frees the large buffer; the fixed buffer becomes current again.
 void ReleaseLargeBuffer();

@@ -12,6 +12,12 @@ WORD Replay::ReadResult() const {
 }
 
 void Replay::YieldIfDue() {
+  // The tick comes from the library's timer list, counted down by the
+  // time that passed, as the capture side counts its own.
+  PlaybackState& s = Play();
+  DWORD now = GetTickCount();
+  TimerCountDown(s.timers, now - s.lastCountDown);
+  s.lastCountDown = now;
   PlayTickBlock& t = PlayTick();
   if (yield && t.tick) {
     yield(yieldArgument);

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "intercept.h"
+#include "entry_patch.h"
 #include "recording_fixture.h"
+#include "win16/faults.h"
 
 namespace {
 
@@ -94,16 +96,50 @@ TEST_F(PatchingTest, StartPatchesEveryRoutineAndStopRestoresTheBytes) {
   }
 }
 
+// A slot unpatched once is not unpatched again: the bytes it saved would
+// overwrite whatever another patcher wrote there since.
 TEST_F(PatchingTest, UnpatchingAnUnpatchedSlotDoesNothing) {
-  Lib().patches[kSlotRawTextOut] = PatchSlot{};
-  UnpatchEntry(kSlotRawTextOut);
-  EXPECT_EQ(Lib().patches[kSlotRawTextOut].codeHandle, 0);
+  ASSERT_TRUE(Start(2));
+  const Routine patBlt{"GDI.EXE", "PATBLT", kSlotPatBlt};
+  UnpatchEntry(kSlotPatBlt);
+  EXPECT_EQ(Lib().patches[kSlotPatBlt].codeHandle, 0);
+  win16::testing::EntryPatch other =
+      win16::testing::PatchEntry(EntryOf(patBlt), EntryOf({"GDI.EXE", "RECTANGLE", kSlotRectangle}));
+  const std::string patched(reinterpret_cast<const char*>(CodeOf(EntryOf(patBlt))), 8);
+  UnpatchEntry(kSlotPatBlt);
+  StopRecord(-1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(CodeOf(EntryOf(patBlt))), 8), patched);
+  win16::testing::Unpatch(other);
 }
 
+// GDI and USER must have every routine the library patches, and so must
+// the display driver, except the two routines that older drivers lack.
 TEST_F(PatchingTest, MissingRoutineFailsThePatchAndTheStart) {
-  Lib().patchFailed = false;
-  PatchEntry(kSlotRawTextOut, 3, false, FARPROC(), FARPROC());
-  EXPECT_TRUE(Lib().patchFailed);
+  struct Case {
+    const char* module;
+    const char* name;
+    bool starts;
+  } cases[] = {
+      {"GDI", "POLYGON", false},
+      {"USER", "ENDPAINT", false},
+      {"DISPLAY", "BITBLT", false},
+      {"DISPLAY", "SAVESCREENBITMAP", true},
+      {"DISPLAY", "SETPALETTE", true},
+  };
+  for (const Case& c : cases) {
+    win16::faults::ShowAllExports();
+    win16::faults::HideExport(c.module, c.name);
+    EXPECT_EQ(Start(2), c.starts) << c.name;
+    if (c.starts) {
+      EXPECT_TRUE(Lib().patchFailed) << c.name;  // noted, and passed over
+      EXPECT_NE(Lib().patches[kSlotDisplayBitBlt].codeHandle, 0) << c.name;
+    } else {
+      EXPECT_EQ(Lib().count, 0) << c.name;
+      // A refused start leaves no routine patched.
+      for (const Routine& r : kRoutines) EXPECT_EQ(Lib().patches[r.slot].codeHandle, 0) << c.name << " " << r.name;
+    }
+    while (Lib().count > 0) StopRecord(-1);
+  }
 }
 
 TEST_F(PatchingTest, PatchedRoutinesStillDrawTheSamePixels) {

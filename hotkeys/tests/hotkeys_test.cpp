@@ -178,4 +178,34 @@ TEST_F(HotkeysTest, RemovedFilterLetsKeysThrough) {
   EXPECT_TRUE(EditorGot(WM_KEYDOWN, VK_F5));
 }
 
+// Each export by ordinal is the one of its name, as KGMAKER binds them.
+TEST(HotkeysModule, ExportsByOrdinalAreTheNamedOnes) {
+  win16::testing::TempSession session;
+  HINSTANCE lib = LoadLibrary(session.InstallModule("KGKEYS01.DLL", "C:\\KINOGLYPH").c_str());
+  ASSERT_GT(lib, 32);
+  const std::pair<WORD, const char*> exports[] = {
+      {1, "WEP"},
+      {2, "HKSETRECHOTKEY"},
+      {3, "HKSETPREVHOTKEY"},
+      {4, "LIBMAIN"},
+      {5, "HKSETRECCTRLENABLED"},
+      {6, "HKSETLOGOHOTKEY"},
+      {7, "HKSETRECORDINGSTATE"},
+      {9, "HKSETNEXTHOTKEY"},
+      {10, "HKSETCLEARHOTKEY"},
+      {11, "HKSETWINDOWHANDLE"},
+      {12, "HKSETSTOPHOTKEY"},
+      {13, "HKSETHANDLINGSTATE"},
+      {14, "HKKEYBOARDFILTER"},
+      {15, "HKSETOLDKBDHOOK"},
+  };
+  for (auto [ordinal, name] : exports) {
+    FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCE(ordinal));
+    EXPECT_TRUE(byOrdinal) << name;
+    EXPECT_EQ(byOrdinal, GetProcAddress(lib, name)) << name;
+  }
+  EXPECT_FALSE(GetProcAddress(lib, MAKEINTRESOURCE(8)));
+  FreeLibrary(lib);
+}
+
 }  // namespace

@@ -40,7 +40,10 @@ DWORD SaturatingAdd(DWORD a, DWORD b) {
 
 CKGMovieFile::CKGMovieFile(LPCSTR path, BOOL temporary) : CEFile(path, temporary) {}
 
-CKGMovieFile::~CKGMovieFile() = default;
+// The conversion object belongs to the movie file.
+CKGMovieFile::~CKGMovieFile() {
+  if (GetConversionHandle(1)) CloseSoundConversion(1, 0);
+}
 
 // ---- Raw access ------------------------------------------------------------
 

@@ -99,6 +99,19 @@ class CKGMovieFile : public CEFile {
     if (type >= 1 && type <= 3) m_conversion[type - 1] = handle;
   }
 
+  // ---- The sound compression library, looked up in the module table at
+  // each use; only type 1 has a converter.
+  // A conversion from type 1 to PCM (decompress) or back, kept in the
+  // type's slot; 0 when refused, the slot unchanged when the library is
+  // missing.
+  DWORD OpenSoundConversion(WORD type, BOOL decompress);
+  // Frees handle, or the slot's handle when 0 is given. FALSE only when
+  // the library's svFree cannot be found.
+  BOOL CloseSoundConversion(WORD type, DWORD handle);
+  DWORD GetSoundConversion(WORD type) const { return GetConversionHandle(type); }
+  // svConvert for type 1, the converter the sound library is given.
+  FARPROC GetSoundConvertProc(WORD type);
+
   // ---- Queries; each loads first, and answers 0, FALSE or empty when the
   // movie cannot be loaded.
   BOOL HasSound();

@@ -24,4 +24,12 @@
 #define IDS_MAKER_TRUESPEECH 286
 #define IDS_MAKER_LH 287
 
+// Module loader and library binding.
+#define IDS_NO_SOUND_DRIVER 70
+#define IDS_CHECK_SOUND_HARDWARE 75
+#define IDS_CANNOT_LOAD_LIBRARY 82
+#define IDS_FILE_MISSING_OR_DAMAGED 88
+// The application's title (the framework's title string).
+#define IDS_APP_TITLE 57344
+
 #endif

@@ -6,12 +6,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "selectors.h"
 #include "win16/charset.h"
 #include "win16/drives.h"
+#include "win16/faults.h"
 #include "win16/kernel.h"
 #include "win16/module.h"
 #include "win16/task.h"
@@ -42,6 +44,7 @@ struct Modules {
   std::vector<std::unique_ptr<Module>> list;
   std::map<std::pair<HTASK, HINSTANCE>, int> taskLoads;  // LoadLibrary counts per task
   std::map<std::string, Program> programs;
+  std::set<std::pair<std::string, std::string>> hidden;  // module and export names a test hid
 };
 
 Modules& M() {
@@ -172,6 +175,7 @@ void FreeAllLibraries() {
 
 [[maybe_unused]] const bool kRegistered = [] {
   AddSessionResetHook(&FreeAllLibraries);
+  AddSessionResetHook(&win16::faults::ShowAllExports);
   return true;
 }();
 
@@ -312,7 +316,9 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
                      ? e.ordinal == static_cast<WORD>(reinterpret_cast<uintptr_t>(name))
                      : win16::charset::AnsiUpperString(name) ==
                            win16::charset::AnsiUpperString(e.name);
-    if (match) return FARPROC::FromAddress(mod->exportAddress[i]);
+    if (!match) continue;
+    if (m.hidden.count({def->name, e.name})) return nullptr;
+    return FARPROC::FromAddress(mod->exportAddress[i]);
   }
   return nullptr;
 }
@@ -382,3 +388,19 @@ HINSTANCE WinExec(LPCSTR cmdLine, UINT show) {
   });
   return instance;
 }
+
+namespace win16::faults {
+
+void HideExport(const char* moduleName, const char* exportName) {
+  Modules& m = M();
+  std::lock_guard lock(m.mutex);
+  m.hidden.insert({charset::AnsiUpperString(moduleName), charset::AnsiUpperString(exportName)});
+}
+
+void ShowAllExports() {
+  Modules& m = M();
+  std::lock_guard lock(m.mutex);
+  m.hidden.clear();
+}
+
+}  // namespace win16::faults

@@ -11,6 +11,9 @@ namespace {
 
 using playtest::Bytes;
 using playtest::PlaybackTest;
+using playtest::kHeight;
+using playtest::kWidth;
+using playtest::PlainProc;
 
 TEST_F(PlaybackTest, StartHandsOutTheRecordBufferAndRefusesASecondStart) {
   EXPECT_EQ(buffer, Play().recordBuffer);
@@ -175,6 +178,77 @@ TEST_F(PlaybackTest, YieldsAfterARecordWhenTheTickCame) {
   PlayTick().tick = 0;
 }
 
+int g_clockYields;
+void YieldAndWait(DWORD ms) {
+  ++g_clockYields;
+  win16::clock::Advance(ms);
+}
+
+TEST_F(PlaybackTest, TheTickComesFromTheClock) {
+  Reset();
+  PlayTick().tick = 0;
+  g_clockYields = 0;
+  Bytes pens(6, 38);
+  // No time has passed: no yield.
+  EXPECT_EQ(PlayBytes(pens), kPlayOk);
+  std::memcpy(buffer, pens.data(), pens.size());
+  EXPECT_EQ(PlayRecord(0, 6, &YieldAndWait, 0), kPlayOk);
+  EXPECT_EQ(g_clockYields, 0);
+  // 50 ms later the tick is due once.
+  win16::clock::Advance(50);
+  EXPECT_EQ(PlayRecord(0, 6, &YieldAndWait, 0), kPlayOk);
+  EXPECT_EQ(g_clockYields, 1);
+  // A yield that itself takes 50 ms is due again after the next record.
+  g_clockYields = 0;
+  win16::clock::Advance(50);
+  EXPECT_EQ(PlayRecord(0, 6, &YieldAndWait, 50), kPlayOk);
+  EXPECT_EQ(g_clockYields, 6);
+}
+
+TEST_F(PlaybackTest, EachMovieStartsFromTheRecordedDefaultsInADcThatKeepsItsState) {
+  StopPlay();
+  WNDCLASS wc{};
+  wc.style = CS_CLASSDC;
+  wc.lpfnWndProc = &PlainProc;
+  wc.lpszClassName = "CLASSDCPLAY";
+  RegisterClass(&wc);
+  HWND shown = CreateWindow("CLASSDCPLAY", "", WS_POPUP | WS_VISIBLE, 200, 200, kWidth, kHeight, 0, 0, 0,
+                            nullptr);
+  ASSERT_TRUE(shown);
+  auto playMovie = [&](const std::function<void(RecordWriter&)>& body) {
+    off = StartPlay(shown, kWidth, kHeight, 0, &playValue, &buffer, 0);
+    ASSERT_NE(off, 0);
+    HDC dc = GetDC(shown);
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    PatBlt(off, 0, 0, kWidth, kHeight, WHITENESS);
+    ReleaseDC(shown, dc);
+    Reset();
+    ASSERT_EQ(PlayWritten(body), kPlayOk);
+  };
+  // The first movie leaves XOR drawing and a transparent background.
+  playMovie([](RecordWriter& w) {
+    w.BeginRecord(27);
+    w.PutSmall(R2_XORPEN);
+    w.BeginRecord(26);
+    w.PutSmall(TRANSPARENT);
+  });
+  StopPlay();
+  // The second draws a white-filled rectangle with the stock objects.
+  playMovie([](RecordWriter& w) {
+    w.BeginRecord(20);
+    w.PutBox(10, 10, 40, 30);
+  });
+  HDC dc = GetDC(shown);
+  EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetPixel(off, 20, 20), RGB(255, 255, 255));
+  EXPECT_TRUE(SameSurface(off, dc));
+  ReleaseDC(shown, dc);
+  StopPlay();
+  DestroyWindow(shown);
+  off = StartPlay(window, kWidth, kHeight, 0, &playValue, &buffer, windowDc);  // for TearDown
+}
+
 // Bytes as the stream tables give them: reset; black stock pen; MoveTo
 // (10, 20) and LineTo (30, 20); text colour red; Rectangle (5, 40)-(15, 50).
 TEST_F(PlaybackTest, HandBuiltChunk) {
@@ -218,6 +292,25 @@ TEST_F(PlaybackTest, RepeatedRecordReadsAFreshOperandSetEachTime) {
   ASSERT_EQ(PlayBytes(chunk), kPlayOk);
   EXPECT_EQ(GetPixel(off, 10, 25), RGB(0, 0, 0));
   EXPECT_EQ(Play().currentPos.y, 30);
+}
+
+// The library as KGMAKER binds it: each export by ordinal is the one of its name.
+TEST(PlaybackModule, ExportsByOrdinalAreTheNamedOnes) {
+  win16::testing::TempSession session;
+  HINSTANCE lib = LoadLibrary(session.InstallModule("KGRENDR1.DLL", "C:\\KINOGLYPH").c_str());
+  ASSERT_GT(lib, 32);
+  const std::pair<WORD, const char*> exports[] = {
+      {1, "LIBMAIN"},         {5, "STARTPLAY"},      {6, "STOPPLAY"},           {7, "PBSETCURSORPOS"},
+      {8, "PLAYRECORD"},      {9, "WEP"},            {15, "PLAYBEGINPAINT"},    {16, "PLAYENDPAINT"},
+      {19, "PLAYCONTROLRECORD"}, {20, "SETPLAYWINDOWORG"}, {22, "PLAYWNDPROC"},
+  };
+  for (auto [ordinal, name] : exports) {
+    FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCE(ordinal));
+    EXPECT_TRUE(byOrdinal) << name;
+    EXPECT_EQ(byOrdinal, GetProcAddress(lib, name)) << name;
+  }
+  EXPECT_FALSE(GetProcAddress(lib, MAKEINTRESOURCE(2)));
+  FreeLibrary(lib);
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ TEST_F(ModuleTest, ExportsBindByNameAndOrdinal) {
       {5, "STOPSNDFILE"},   {7, "DOSNDPREFS"},      {8, "NORMALIZESAMPLERATE"}, {9, "SNDPREFSPROC"},
       {10, "CONTINUESNDFILE"}, {11, "UNLOADSNDTOOLKIT"}, {12, "RECORDSNDFILE"}, {13, "GETSNDPOS"},
       {14, "PAUSESNDFILE"}, {15, "PROCESSFAVMESSAGE"}, {16, "LOADSNDTOOLKIT"}};
-  for (auto [ordinal, name] : ordinals)
-    EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCE(ordinal)), GetProcAddress(lib, name)) << name;
+  for (auto [ordinal, name] : ordinals) {
+    FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCE(ordinal));
+    EXPECT_TRUE(byOrdinal) << name;
+    EXPECT_EQ(byOrdinal, GetProcAddress(lib, name)) << name;
+  }
 
   win16::Proc<BOOL()> load(GetProcAddress(lib, "LoadSndToolkit"));
   win16::Proc<WORD(UINT, WPARAM, LPARAM)> process(GetProcAddress(lib, "ProcessFAVMessage"));

@@ -294,6 +294,74 @@ TEST_P(Scenes, BitmapsAndDibsOfEveryDepth) {
   Finish();
 }
 
+// A DIB sent in bands of scan lines, as programs print large pictures:
+// each call carries a later start scan, some with a source offset.
+TEST_P(Scenes, DibBandsWithStartScans) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND w = Window("SCENEBANDS", WS_POPUP, 0, 0, 320, 240);
+  HDC dc = GetDC(w);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[256];
+  } info{};
+  info.h = {40, 64, 48, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 256; ++i) info.c[i] = {BYTE(i * 5), BYTE(i * 11), BYTE(255 - i), 0};
+  std::vector<BYTE> band(64 * 16);
+  for (UINT start : {0u, 16u, 32u}) {
+    for (size_t i = 0; i < band.size(); ++i) band[i] = BYTE(start * 3 + i * 7 + i / 64);
+    SetDIBitsToDevice(dc, 10, 10, 64, 48, 0, 0, start, 16, band.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    // With a source offset into the scans, and a destination part only.
+    SetDIBitsToDevice(dc, 100, 10, 64, 30, 0, 8, start, 16, band.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, 190, 10, 40, 40, 12, 20, start, 16, band.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+  }
+  ReleaseDC(w, dc);
+  Finish();
+}
+
+// Calls whose records a reader would refuse (too many points, too many
+// pixels in one bitmap) reach the replay as the pixels they drew.
+TEST_P(Scenes, CallsBeyondWhatAReaderTakes) {
+  REQUIRE_DRAWING_CAPTURE();
+  HWND w = Window("SCENEHUGE", WS_POPUP, 0, 0, 400, 300);
+  HDC dc = GetDC(w);
+  std::vector<POINT> zigzag(20000);
+  for (size_t i = 0; i < zigzag.size(); ++i)
+    zigzag[i] = {int16_t(10 + i % 180), int16_t(10 + (i / 180) % 2 * 40 + (i % 7) * 5)};
+  Polyline(dc, zigzag.data(), int(zigzag.size()));
+  std::vector<POINT> ring(17000);
+  for (size_t i = 0; i < ring.size(); ++i)
+    ring[i] = {int16_t(250 + (i % 100) * ((i / 100) % 2 ? 1 : -1) / 3), int16_t(40 + (i % 60))};
+  Polygon(dc, ring.data(), int(ring.size()));
+  const int counts[2] = {9000, 8000};
+  PolyPolygon(dc, ring.data(), counts, 2);
+
+  // 4200 x 1000 pixels: past the 4M a reader takes of one DIB or bitmap.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[2];
+  } info{};
+  info.h = {40, 4200, 1000, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+  info.c[1] = {255, 255, 255, 0};
+  std::vector<BYTE> bits(size_t(4200 / 8 + 1) / 4 * 4 * 1000 + 4 * 1000);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = BYTE(i * 13 + i / 531);
+  SetDIBitsToDevice(dc, 10, 120, 4200, 1000, 0, 0, 0, 1000, bits.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                    DIB_RGB_COLORS);
+  StretchDIBits(dc, 200, 120, 120, 60, 0, 0, 4200, 1000, bits.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                DIB_RGB_COLORS, SRCCOPY);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP big = CreateBitmap(4200, 1000, 1, 1, bits.data());
+  HGDIOBJ old = SelectObject(mem, big);
+  StretchBlt(dc, 200, 200, 150, 60, mem, 0, 0, 4200, 1000, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(big);
+  DeleteDC(mem);
+  ReleaseDC(w, dc);
+  Finish();
+}
+
 TEST_P(Scenes, RegionsAndClipping) {
   REQUIRE_DRAWING_CAPTURE();
   HWND w = Window("SCENERGN", WS_POPUP, 0, 0, 320, 240);

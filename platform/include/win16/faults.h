@@ -22,6 +22,11 @@ size_t LiveGlobalBlocks();
 void SetWriteLimit(DWORD bytes);
 // File reads (_lread, _hread, profile files) fail with a read fault while set.
 void SetReadFailure(bool fail);
+// GetProcAddress does not find this export of the module (module name as
+// GetModuleHandle takes it, "DISPLAY"), by name or by ordinal, until the
+// session ends.
+void HideExport(const char* moduleName, const char* exportName);
+void ShowAllExports();
 // Free space reported for every drive; 0 means the host's real figure.
 void SetFreeDiskSpace(DWORD bytes);
 // Record locks fail with DOS error 1, as without file-sharing support.

@@ -1,0 +1,3 @@
+#include "session.h"
+
+BOOL CKGMovieSession::Stop() { return FALSE; }
