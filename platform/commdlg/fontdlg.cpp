@@ -261,8 +261,8 @@ BOOL FontDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     // The sample shows the chosen colour.
     HDC dc = static_cast<HDC>(wParam);
     SetTextColor(dc, (s->cf->Flags & CF_EFFECTS) ? CurrentColor(dialog, s) : 0);
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    return static_cast<BOOL>(GetStockObject(LTGRAY_BRUSH));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return static_cast<BOOL>(GetStockObject(WHITE_BRUSH));
   }
   if (msg != WM_COMMAND) return FALSE;
   WORD code = HIWORD(lParam);
