@@ -7,6 +7,8 @@
 
 #include <foundation/kgexception.h>
 
+#include "access_bracket.h"
+
 #include "win16/bytes.h"
 
 using namespace kg::movie;
@@ -15,20 +17,6 @@ using win16::bytes::GetU32;
 namespace {
 
 [[noreturn]] void ThrowBadFile() { ThrowKinoglyphException(KGERR_BAD_FILE); }
-
-// Runs body inside a read or write access bracket. The file position is
-// restored, or left where body ended when keepPosition is set.
-template <class Body>
-void Bracketed(CEFile& file, BOOL forWrite, BOOL keepPosition, Body body) {
-  FileAccessState state = file.BeginAccess(forWrite);
-  try {
-    body();
-  } catch (...) {
-    file.EndAccess(state, state.oldPosition);
-    throw;
-  }
-  file.EndAccess(state, keepPosition ? file.GetCurrentPosition() : state.oldPosition);
-}
 
 bool IsPlaceholder(WORD type) { return type == DIR_NONE || type == DIR_NONE_13; }
 
@@ -143,9 +131,17 @@ void CKGMovieFile::WriteTrailerRecord(LPCSTR tag, DWORD offset, DWORD length) {
 }
 
 DWORD CKGMovieFile::GetStartOffset() {
-  if (!HasTrailerTag(m_trailerTag)) return 0;
+  DWORD start = 0, record = 0;
+  LocateMovieRecord(start, record);
+  return start;
+}
+
+BOOL CKGMovieFile::LocateMovieRecord(DWORD& start, DWORD& recordPosition) {
+  start = 0;
+  recordPosition = 0;
+  if (!HasTrailerTag(m_trailerTag)) return FALSE;
   std::vector<DWORD> positions = TrailerRecordPositions(m_trailerTag);
-  DWORD start = 0;
+  BOOL found = FALSE;
   Bracketed(*this, FALSE, FALSE, [&] {
     uint64_t fileLength = CFile::GetLength();
     auto isMovieAt = [&](uint64_t at) {
@@ -160,6 +156,8 @@ DWORD CKGMovieFile::GetStartOffset() {
       PlayerTrailerRecord r = kg::movie::ReadTrailerRecord(record);
       if (uint64_t{r.offset} + r.length <= fileLength && isMovieAt(r.offset)) {
         start = r.offset;
+        recordPosition = at;
+        found = TRUE;
         return;
       }
     }
@@ -167,7 +165,7 @@ DWORD CKGMovieFile::GetStartOffset() {
     if (isMovieAt(0)) return;
     ThrowBadFile();
   });
-  return start;
+  return found;
 }
 
 DWORD CKGMovieFile::GetMovieSize() {
@@ -420,11 +418,12 @@ BOOL CKGMovieFile::CreateEmpty() {
 // ---- Writers ---------------------------------------------------------------
 
 void CKGMovieFile::WriteHeader() {
+  Bracketed(*this, TRUE, FALSE, [&] { WriteHeaderAt(GetStartOffset()); });
+}
+
+void CKGMovieFile::WriteHeaderAt(DWORD start) {
   auto bytes = kg::movie::WriteHeader(m_header);
-  Bracketed(*this, TRUE, FALSE, [&] {
-    DWORD start = GetStartOffset();
-    WriteAt(start, bytes.data(), static_cast<DWORD>(bytes.size()));
-  });
+  WriteAt(start, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 void CKGMovieFile::SetDirectory(std::vector<DirectoryEntry> directory) {
@@ -433,14 +432,15 @@ void CKGMovieFile::SetDirectory(std::vector<DirectoryEntry> directory) {
 }
 
 void CKGMovieFile::WriteDirectory() {
+  Bracketed(*this, TRUE, FALSE, [&] { WriteDirectoryAt(GetStartOffset()); });
+}
+
+void CKGMovieFile::WriteDirectoryAt(DWORD start) {
   // The reader takes at most 65,535 bytes; a larger one would lose the movie.
   if (m_directory.size() > kMaxDirectoryEntries) ThrowBadFile();
   std::vector<BYTE> bytes = kg::movie::WriteDirectory(m_directory);
   m_header.directorySize = static_cast<DWORD>(bytes.size());
-  Bracketed(*this, TRUE, FALSE, [&] {
-    DWORD start = GetStartOffset();
-    WriteAt(uint64_t{start} + m_header.directoryOffset, bytes.data(), static_cast<DWORD>(bytes.size()));
-  });
+  WriteAt(uint64_t{start} + m_header.directoryOffset, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 void CKGMovieFile::WriteDescription(LPCSTR text) {
@@ -457,7 +457,7 @@ void CKGMovieFile::WriteInfo(DWORD* size) {
     *size = static_cast<DWORD>(InfoRecordSize(info));
     return;
   }
-  std::vector<BYTE> bytes = WriteInfoRecord(info);
+  std::vector<BYTE> bytes = kg::movie::WriteInfoRecord(info);
   Bracketed(*this, TRUE, FALSE, [&] { WriteAt(GetCurrentPosition(), bytes.data(), static_cast<DWORD>(bytes.size())); });
 }
 
@@ -513,13 +513,7 @@ BOOL CKGMovieFile::HasDeletedPicture() {
 
 DWORD CKGMovieFile::GetLength() { return EnsureLoaded() ? m_header.length : 0; }
 
-DWORD CKGMovieFile::GetLatestEndTime() {
-  if (!EnsureLoaded()) return 0;
-  DWORD latest = 0;
-  for (const DirectoryEntry& e : m_directory)
-    if (e.type == DIR_CLIP_HEADER || e.type == DIR_SOUND_FORMAT) latest = std::max(latest, e.duration);
-  return latest;
-}
+DWORD CKGMovieFile::GetLatestEndTime() { return EnsureLoaded() ? LatestEndTime(m_directory) : 0; }
 
 DWORD CKGMovieFile::GetPictureBytes() {
   return SumSizes({DIR_CLIP_HEADER, DIR_INITIAL_STATE, DIR_RECORD_STREAM, DIR_PREVIEW, DIR_THUMBNAIL});

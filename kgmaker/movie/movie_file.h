@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <foundation/efile.h>
@@ -16,6 +17,8 @@
 
 #include "movie_format.h"
 #include "foundation/image.h"
+
+class CKGWaveFile;
 
 class CKGMovieFile : public CEFile {
  public:
@@ -86,6 +89,39 @@ class CKGMovieFile : public CEFile {
   void SetCompany(LPCSTR text);
   void SetCaptionsShown(WORD value) { m_captionsShown = value; }
 
+  // ---- Track edits. Each loads the movie first (KGERR_BAD_FILE when it
+  // cannot, or when its blocks overlap or lie outside the data area), works
+  // inside the access bracket and keeps header, directory and every offset
+  // in step on disk and in memory. New items take ids above the largest id.
+  // An edit that fails half-way leaves the file as far as it got.
+  // Removes every entry of the type and its data for good.
+  void PurgeType(WORD type);
+  void RetypeEntries(WORD from, WORD to);
+  // Remove is for good; delete retypes the track to its deleted twins,
+  // which undelete brings back. Each ends with the length recomputed.
+  void RemovePictureTrack();
+  void DeletePictureTrack();
+  void UndeletePictureTrack();
+  void RemoveSoundTrack();
+  void DeleteSoundTrack();
+  void UndeleteSoundTrack();
+  void PurgeDeletedTracks();
+  // Inserts the description block when the movie has none.
+  void SetDescription(LPCSTR text);
+  // From a WAVE file or from every sound stretch of another movie; only
+  // when this movie has no sound track. A source without usable sound is
+  // KGERR_BAD_FILE.
+  void ImportSoundTrack(LPCSTR path);
+  // The picture track of another movie; only when this movie has none.
+  void ImportPictureTrack(LPCSTR path);
+  // One preview picture in place of the previews and thumbnails.
+  void WritePreview(CEImage& image);
+  // "KGMOVv1.0" (which marks every sound format record uncompressed) or
+  // "KGMOVv2.0"; any other text does nothing.
+  void SetVersion(LPCSTR magic);
+  // Author and company into the info record, which is made when missing.
+  void WriteInfoRecord(LPCSTR author, LPCSTR company);
+
   // ---- The cache the editors work on; they keep it in step with the file.
   MovieHeader& GetHeader() { return m_header; }
   std::vector<DirectoryEntry>& GetDirectory() { return m_directory; }
@@ -149,7 +185,7 @@ class CKGMovieFile : public CEFile {
   void FormatSampleRate(WORD rate, CString& text);
   void FormatSampleBits(WORD bits, CString& text);
   void FormatChannels(WORD channels, CString& text);
-  void FormatCompressionName(WORD type, CString& text, BOOL withMaker);
+  static void FormatCompressionName(WORD type, CString& text, BOOL withMaker);
   void FormatFileTime(CString& text);
 
  private:
@@ -168,6 +204,37 @@ class CKGMovieFile : public CEFile {
   std::vector<DWORD> TrailerRecordPositions(LPCSTR tag);
   DWORD SumSizes(std::initializer_list<WORD> types);
   BOOL HasType(std::initializer_list<WORD> types);
+  // S and, inside a standalone program, the file position of the movie's
+  // trailer record (TRUE then).
+  BOOL LocateMovieRecord(DWORD& start, DWORD& recordPosition);
+  void WriteHeaderAt(DWORD start);
+  void WriteDirectoryAt(DWORD start);
+
+  // Track edit steps (movie_edit.cpp); start is S, found once per edit.
+  void LoadForEdit();
+  // Runs body(start) read-write, after the layout check; a movie inside a
+  // standalone program keeps its trailer record's length in step.
+  void Edit(const std::function<void(DWORD start)>& body);
+  void CheckLayoutForEdit(DWORD start);
+  // The first of count new item ids, checked to fit beside the directory.
+  DWORD ReserveItemIds(DWORD count);
+  void PurgeTypeAt(DWORD start, WORD type);
+  BOOL RetypeAt(DWORD start, WORD from, WORD to);
+  void RetypeAllAt(DWORD start, std::initializer_list<std::pair<WORD, WORD>> steps);
+  void PurgeAllAt(DWORD start, std::initializer_list<WORD> types);
+  // Length from the clips and sound pieces, then the header.
+  void FinishTrackEdit(DWORD start);
+  // Opens n bytes where the directory begins and moves the directory
+  // behind them; the gap's offset from S.
+  DWORD OpenDataGap(DWORD start, uint64_t n);
+  // Appends entries, with room for spare more (zero-filled), and writes the
+  // directory.
+  void AddEntries(DWORD start, const std::vector<DirectoryEntry>& entries, DWORD spare);
+  // count bytes of source from position from to S-relative offset to; IMA
+  // ADPCM code bytes of a WAVE file are turned into the movie's order.
+  void CopyIn(CFile& source, uint64_t from, DWORD count, DWORD start, DWORD to, BOOL imaWaveOrder);
+  void ImportSoundFromWave(DWORD start, CKGWaveFile& wave);
+  void ImportSoundFromMovie(DWORD start, LPCSTR path);
 
   CString m_magicV1 = kg::movie::kMagicV1;
   CString m_magicV2 = kg::movie::kMagicV2;

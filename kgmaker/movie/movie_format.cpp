@@ -155,6 +155,19 @@ std::vector<BYTE> WriteDirectory(const std::vector<DirectoryEntry>& entries) {
   return out;
 }
 
+DWORD EntryEndTime(const DirectoryEntry& e) {
+  DWORD start = e.startTime == kNoTime ? 0 : e.startTime;
+  DWORD duration = e.duration == kNoTime ? 0 : e.duration;
+  return duration > kNoTime - start ? kNoTime : start + duration;
+}
+
+DWORD LatestEndTime(const std::vector<DirectoryEntry>& entries) {
+  DWORD latest = 0;
+  for (const DirectoryEntry& e : entries)
+    if (e.type == DIR_CLIP_HEADER || e.type == DIR_SOUND_FORMAT) latest = std::max(latest, EntryEndTime(e));
+  return latest;
+}
+
 WORD SoundFormatRecord::CompressionType() const {
   if (compression == kCompressionNoneChars) return SOUND_NONE;
   if (compression <= SOUND_LH) return static_cast<WORD>(compression);
@@ -181,6 +194,10 @@ std::array<BYTE, kSoundFormatRecordSize> WriteSoundFormatRecord(const SoundForma
   return b;
 }
 
+InfoSubRecordHeader ReadInfoSubRecordHeader(std::span<const BYTE, kInfoSubRecordHeaderSize> b) {
+  return {GetU16(&b[0]), GetU32(&b[2])};
+}
+
 std::vector<BYTE> WriteInfoSubRecord(WORD tag, const void* data, DWORD length) {
   std::vector<BYTE> out(size_t{6} + length);
   PutU16(&out[0], tag);
@@ -204,11 +221,15 @@ size_t InfoRecordSize(const MovieInfoRecord& info) {
   return Limited(info.author).size() + Limited(info.company).size() + 28;
 }
 
+std::vector<BYTE> WriteInfoTextSubRecord(WORD tag, const std::string& text) {
+  std::string kept = Limited(text);
+  return WriteInfoSubRecord(tag, kept.c_str(), static_cast<DWORD>(kept.size() + 1));
+}
+
 std::vector<BYTE> WriteInfoRecord(const MovieInfoRecord& info) {
   std::vector<BYTE> out;
-  std::string author = Limited(info.author), company = Limited(info.company);
-  Append(out, WriteInfoSubRecord(INFO_AUTHOR, author.c_str(), static_cast<DWORD>(author.size() + 1)));
-  Append(out, WriteInfoSubRecord(INFO_COMPANY, company.c_str(), static_cast<DWORD>(company.size() + 1)));
+  Append(out, WriteInfoTextSubRecord(INFO_AUTHOR, info.author));
+  Append(out, WriteInfoTextSubRecord(INFO_COMPANY, info.company));
   BYTE shown[2];
   PutU16(shown, info.captionsShown);
   Append(out, WriteInfoSubRecord(INFO_CAPTIONS_SHOWN, shown, 2));

@@ -124,6 +124,13 @@ std::array<BYTE, kDirectoryEntrySize> WriteDirectoryEntry(const DirectoryEntry& 
 std::optional<std::vector<DirectoryEntry>> ReadDirectory(std::span<const BYTE> bytes);
 std::vector<BYTE> WriteDirectory(const std::vector<DirectoryEntry>& entries);
 
+// Where an entry ends on the movie clock: start + duration, saturating; an
+// entry without a start starts at 0 and one without a duration ends there.
+DWORD EntryEndTime(const DirectoryEntry& entry);
+// The movie's length as the track edits store it: the latest end of the
+// clip headers and sound format records, or 0.
+DWORD LatestEndTime(const std::vector<DirectoryEntry>& entries);
+
 // SoundCompressionType values; "NONE" in a file reads as 0.
 enum SoundCompressionType : DWORD {
   SOUND_NONE = 0,
@@ -133,6 +140,9 @@ enum SoundCompressionType : DWORD {
 };
 constexpr DWORD kCompressionNoneChars = 0x454E4F4E;  // "NONE" read as a u32
 constexpr WORD kUnknownCompression = 0xFFFF;
+
+// Position of the compression field inside a stored format record.
+constexpr size_t kSoundCompressionFieldOffset = 12;
 
 struct SoundFormatRecord {
   WORD sampleRate = 11025;
@@ -164,7 +174,16 @@ struct MovieInfoRecord {
 };
 
 // One sub-record: u16 tag, u32 length, the data.
+constexpr size_t kInfoSubRecordHeaderSize = 6;
 std::vector<BYTE> WriteInfoSubRecord(WORD tag, const void* data, DWORD length);
+struct InfoSubRecordHeader {
+  WORD tag = INFO_END;
+  DWORD length = 0;
+};
+InfoSubRecordHeader ReadInfoSubRecordHeader(std::span<const BYTE, kInfoSubRecordHeaderSize> bytes);
+// An author or company sub-record: the text with its NUL, cut to what the
+// reader accepts.
+std::vector<BYTE> WriteInfoTextSubRecord(WORD tag, const std::string& text);
 // Writes tags 1, 2, 3 and 0 in that order; its size is the author's and
 // the company's lengths in characters + 28.
 std::vector<BYTE> WriteInfoRecord(const MovieInfoRecord& info);
@@ -179,6 +198,13 @@ using InfoByteSource = std::function<bool(uint64_t at, BYTE* out, size_t n)>;
 // or one that ends past the end, or a missing end tag.
 std::optional<MovieInfoRecord> ReadInfoRecord(uint64_t available, const InfoByteSource& read);
 std::optional<MovieInfoRecord> ReadInfoRecord(std::span<const BYTE> bytes);
+
+// The picture clip header of a type-1 entry and the item ids it holds.
+constexpr size_t kClipHeaderSize = 102;
+constexpr size_t kClipInitialStateIdOffset = 78;
+constexpr size_t kClipRecordStreamIdOffset = 82;
+constexpr size_t kClipPictureIdOffset = 86;
+constexpr size_t kClipSegmentIdOffset = 90;
 
 struct PlayerTrailerRecord {
   DWORD offset = 0;

@@ -30,4 +30,38 @@ std::vector<BYTE> WaveFormatBytes(const ReferenceWaveFormat& f) {
   return out;
 }
 
+WaveFormat ReadWaveFormat(std::span<const BYTE, kWaveFormatSize> b) {
+  using win16::bytes::GetU16;
+  using win16::bytes::GetU32;
+  return {GetU16(&b[0]), GetU16(&b[2]), GetU32(&b[4]), GetU32(&b[8]), GetU16(&b[12]), GetU16(&b[14])};
+}
+
+ReferenceWaveFormat ExportWaveFormat(WORD type, WORD channels, DWORD samplesPerSec, WORD bitsPerSample) {
+  if (type >= 1 && type <= 3) return kReferenceWaveFormats[type];
+  ReferenceWaveFormat f = kReferenceWaveFormats[0];
+  f.channels = channels;
+  f.samplesPerSec = samplesPerSec;
+  f.bitsPerSample = bitsPerSample;
+  f.blockAlign = static_cast<WORD>(channels * bitsPerSample / 8);
+  f.avgBytesPerSec = samplesPerSec * f.blockAlign;
+  return f;
+}
+
+std::vector<BYTE> WriteWaveHeader(const ReferenceWaveFormat& format) {
+  using win16::bytes::PutU32;
+  std::vector<BYTE> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0, 0, 0, 0};
+  PutU32(&out[16], format.sizeWritten);
+  std::vector<BYTE> block = WaveFormatBytes(format);
+  out.insert(out.end(), block.begin(), block.end());
+  const BYTE data[8] = {'d', 'a', 't', 'a', 0, 0, 0, 0};
+  out.insert(out.end(), data, data + 8);
+  return out;
+}
+
+void SwapImaCodeNibbles(std::span<BYTE> data, uint64_t first) {
+  for (size_t i = 0; i < data.size(); ++i)
+    if ((first + i) % kImaBlockSize >= kImaBlockHeadSize)
+      data[i] = static_cast<BYTE>(data[i] << 4 | data[i] >> 4);
+}
+
 }  // namespace kg::movie

@@ -10,6 +10,7 @@
 #include "movie_builder.h"
 #include "movie_file.h"
 #include "session_fixture.h"
+#include "wave_file.h"
 
 namespace kg::movie {
 namespace {
@@ -117,6 +118,9 @@ TEST_F(MovieTextsTest, CodecNamesWithAndWithoutTheirMakers) {
     movie.FormatCompressionName(c.type, t, FALSE);
     EXPECT_EQ(t.str(), c.plain) << c.type;
     movie.FormatCompressionName(c.type, t, TRUE);
+    EXPECT_EQ(t.str(), c.withMaker) << c.type;
+    // The WAVE file names the types the same way.
+    CKGWaveFile::FormatCompressionName(c.type, t, TRUE);
     EXPECT_EQ(t.str(), c.withMaker) << c.type;
   }
 }
