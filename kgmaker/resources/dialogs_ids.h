@@ -154,5 +154,18 @@
 #define IDC_BACKGROUND_PICTURE2 1307
 #define IDC_SUMMARY_MESSAGE 1140
 #define IDC_SUMMARY_ICON 1322
+// What is lost without the field library; it follows the movie engine's
+// IDS_CANNOT_LOAD_LIBRARY and comes before IDS_FILE_MISSING_OR_DAMAGED.
+#define IDS_NO_ZUBRA_FX 116
+
+// Zubra field exchange.
+#define IDS_FX_TYPE_TEXT 240
+#define IDS_FX_TYPE_NUMBER 241
+#define IDS_FX_TYPE_TIME 242
+#define IDS_FX_EMBEDDED 243
+#define IDS_FX_REFERENCED 244
+#define IDS_FX_EXAMPLE_SUBJECT 252
+#define IDS_FX_EXAMPLE_TIME 253
+#define IDS_FX_WITH_CAPTIONS 255
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <framework/app.h>
 
+#include "dialogs/zubra_fields.h"
 #include "foundation/dialogslib.h"
 #include "shell/hotkey.h"
 
@@ -25,6 +26,8 @@ class CKGApp : public CWinApp {
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
   // Made on first use with the instance handle and the product key.
   CKGModuleLoader* GetModuleLoader();
+  // The field exchange with Zubra notes.
+  CKGZubraFields& GetZubraFields() { return m_zubraFields; }
 
   // The cursor table: 0 the panel's cursor, 1 the system arrow, 2-11 the
   // program's other cursors.
@@ -73,6 +76,7 @@ class CKGApp : public CWinApp {
 
  private:
   CEDialogsLibrary m_dialogsLibrary;
+  CKGZubraFields m_zubraFields;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
   HCURSOR m_cursors[kCursorCount] = {};
   HCURSOR m_replacedCursor = 0;

@@ -392,7 +392,18 @@ bool SearchFile(const std::string& name, std::string* fullPath) {
   char module[260];
   if (GetModuleFileName(kernel::TaskInstance(GetCurrentTask()), module, sizeof(module)) > 0)
     dirs.push_back(PathDirectory(module));
+  std::string path = GetEnvironmentVariable("PATH");
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(';', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    while (!dir.empty() && dir.front() == ' ') dir.erase(0, 1);
+    while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+    if (!dir.empty()) dirs.push_back(dir);
+    start = end + 1;
+  }
   for (std::string dir : dirs) {
+    if (dir.empty()) continue;
     if (dir.back() != '\\') dir += '\\';
     std::string full, host;
     struct stat st {};
