@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <foundation/namelist.h>
 #include <framework/app.h>
 
 #include "dialogs/zubra_fields.h"
@@ -12,6 +13,7 @@
 #include "shell/hotkey.h"
 
 class CKGModuleLoader;
+class CKGStage;
 
 class CKGApp : public CWinApp {
  public:
@@ -21,6 +23,29 @@ class CKGApp : public CWinApp {
 
   // Loads the cursor table.
   BOOL InitApplication() override;
+  // The framework's idle processing, then a pass of the play loop while a
+  // movie document exists.
+  BOOL OnIdle(LONG count) override;
+
+  // Shows the message for a caught exception; fileName replaces %1.
+  void ReportException(CException* e, LPCSTR fileName = nullptr);
+  void RemoveFromRecentFileList(LPCSTR path);
+  // The files in use (the opened movie, logo and caption files ...).
+  CENameList& GetFilesInUse() { return m_filesInUse; }
+
+  // Playback options.
+  BOOL GetRepeat() const { return m_repeat; }
+  void SetRepeat(BOOL on) { m_repeat = static_cast<WORD>(on); }
+  BOOL GetCloseAfterPlayback() const { return m_closeAfterPlayback; }
+  void SetCloseAfterPlayback(BOOL on) { m_closeAfterPlayback = static_cast<WORD>(on); }
+  BOOL GetPauseAfterFirstFrame() const { return m_pauseAfterFirstFrame; }
+  void SetPauseAfterFirstFrame(BOOL on) { m_pauseAfterFirstFrame = static_cast<WORD>(on); }
+  WORD GetPlayCount() const { return m_playCount; }
+  void SetPlayCount(WORD count) { m_playCount = count; }
+  BOOL GetPlaybackDisplay() const { return m_playbackDisplay; }
+  void SetPlaybackDisplay(BOOL on) { m_playbackDisplay = static_cast<WORD>(on); }
+  BOOL GetReferToFile() const { return m_referToFile; }
+  void SetReferToFile(BOOL on) { m_referToFile = static_cast<WORD>(on); }
 
   // The common-dialogs library binding.
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
@@ -89,7 +114,16 @@ class CKGApp : public CWinApp {
   WORD m_hideImportScriptMsg = FALSE;
   WORD m_hideExportScriptMsg = FALSE;
   WORD m_recentRecorder = FALSE;
+  CENameList m_filesInUse;
+  WORD m_referToFile = FALSE;
+  WORD m_playbackDisplay = TRUE;
+  WORD m_closeAfterPlayback = FALSE;
+  WORD m_repeat = FALSE;
+  WORD m_pauseAfterFirstFrame = FALSE;
+  WORD m_playCount = 1;
 };
 
 // The running program's application object, or null.
 CKGApp* GetKGApp();
+// The active movie document of the main window, or none.
+CKGStage* GetCurrentStage();
