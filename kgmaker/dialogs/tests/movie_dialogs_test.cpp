@@ -3,6 +3,7 @@
 // leave, and the application's file prompt with its flags and the last
 // movie directory.
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -389,6 +390,7 @@ TEST_F(MovieDialogsTest, SavingChecksSoundCompressionAndExports) {
        {Create("KOMP.KGM"), Text(IDS_ASK_COMPRESS)}, true},
       {"keeping the compression asks nothing", true, 1, "komp.kgm", 0, true, {IDYES}, {Create("KOMP.KGM")}, true},
       {"expanding asks nothing", true, 1, "bild.kgm", 0, false, {IDYES}, {Overwrite("BILD.KGM")}, true},
+      {"expanding TrueSpeech asks nothing", true, 2, "ts.kgm", 0, false, {IDYES}, {Create("TS.KGM")}, true},
       {"a plain save", true, 0, "film.kgm", 0, false, {IDYES}, {Create("FILM.KGM")}, true},
   };
   for (const Case& c : cases) {
@@ -500,6 +502,55 @@ TEST_F(MovieDialogsTest, SelectingAFileFillsThePanes) {
                                                           {"10.0 sek.", "endast ljud", "ingen"},
                                                           {"0.0 sek.", "ingen", "ingen"}}));
   EXPECT_EQ(preview, "ej tillgänglig");
+}
+
+TEST_F(MovieDialogsTest, SaveShowsTheEstimateAndTheDescription) {
+  SetCurrent(true, true, 10000, 0);
+  Stage()->GetFileRequest().description = std::string(600, 'x').c_str();
+  CKGMovieFile movie("C:\\AKTUELL.KGM");
+  ASSERT_TRUE(movie.Load());
+  CString plain, compressed;
+  movie.FormatRecompressedSize(0, plain);
+  movie.FormatRecompressedSize(1, compressed);
+  ASSERT_NE(std::string(static_cast<LPCSTR>(plain)), std::string(static_cast<LPCSTR>(compressed)));
+  std::vector<std::string> estimates;
+  size_t description = 0;
+  QueueDialogAnswer([&](HWND d) {
+    description = size_t(GetWindowTextLength(GetDlgItem(d, IDC_MOVIE_DESCRIPTION)));
+    estimates.push_back(ItemText(d, IDC_MOVIE_LENGTH));
+    ClickDlgItem(d, IDC_COMPRESS);
+    estimates.push_back(ItemText(d, IDC_MOVIE_LENGTH));
+    ClickDlgItem(d, IDC_COMPRESS);
+    estimates.push_back(ItemText(d, IDC_MOVIE_LENGTH));
+    ClickDlgItem(d, IDCANCEL);
+  });
+  CString name;
+  EXPECT_FALSE(app.DoPromptFileName(name, 0, 0, FALSE, nullptr));
+  EXPECT_EQ(description, 512u);
+  std::string p = static_cast<LPCSTR>(plain), c = static_cast<LPCSTR>(compressed);
+  EXPECT_EQ(estimates, (std::vector<std::string>{p, c, p}));
+}
+
+TEST_F(MovieDialogsTest, DeletingTheSelectedMovieEmptiesItsPane) {
+  SetCurrent(true, true, 10000);
+  session.WriteFile("C:\\FILMER\\BORT.KGM", Movie(false, true, 3000));
+  std::vector<std::string> before, after;
+  QueueDialogAnswer([&](HWND d) {
+    LRESULT at = SendDlgItemMessage(d, kCdFileList, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("bort.kgm"));
+    SendDlgItemMessage(d, kCdFileList, LB_SETCURSEL, WPARAM(at), 0);
+    SendMessage(d, WM_COMMAND, kCdFileList, MAKELPARAM(GetDlgItem(d, kCdFileList), LBN_SELCHANGE));
+    for (int id : {IDC_MOVIE_LENGTH, IDC_MOVIE_CONTENT, IDC_MOVIE_COMPRESSION}) before.push_back(Utf8(ItemText(d, id)));
+    ClickDlgItem(d, IDC_FILE_DELETE);
+    for (int id : {IDC_MOVIE_LENGTH, IDC_MOVIE_CONTENT, IDC_MOVIE_COMPRESSION}) after.push_back(ItemText(d, id));
+    ClickDlgItem(d, IDCANCEL);
+  });
+  AnswerNextBox(IDYES);
+  AnswerNextBox(IDOK);
+  CString name;
+  EXPECT_FALSE(app.DoPromptFileName(name, 0, 0, TRUE, nullptr));
+  EXPECT_EQ(before, (std::vector<std::string>{"3.0 sek.", "endast bild", "ingen"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"", "", ""}));
+  EXPECT_FALSE(std::filesystem::exists(session.Host("C:\\FILMER\\BORT.KGM")));
 }
 
 }  // namespace
