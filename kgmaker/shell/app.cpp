@@ -80,6 +80,20 @@ void ShowWithFile(UINT id, LPCSTR fileName) {
   AfxMessageBox(text, MB_OK, 0);
 }
 
+// Part n of a text whose parts are separated by line ends; empty when the
+// text has fewer parts.
+CString SubString(const CString& text, int n) {
+  int start = 0;
+  for (; n > 0; --n) {
+    int end = text.Mid(start).Find('\n');
+    if (end < 0) return CString();
+    start += end + 1;
+  }
+  CString rest = text.Mid(start);
+  int end = rest.Find('\n');
+  return end < 0 ? rest : rest.Left(end);
+}
+
 }  // namespace
 
 void CKGApp::ReportException(CException* e, LPCSTR fileName) {
@@ -171,4 +185,10 @@ BOOL CKGApp::DoPromptFileName(CString& fileName, UINT, DWORD flags, BOOL open, C
     SetLastMoviePath(dir);
   }
   return ok;
+}
+
+void CKGApp::LoadDocumentTypeTexts() {
+  CString templateText;
+  templateText.LoadString(IDR_MOVIETYPE);
+  m_fileTypeId = SubString(templateText, 5);
 }
