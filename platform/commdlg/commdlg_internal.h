@@ -51,7 +51,6 @@ class Binding {
 
 BOOL GetOpenFileNameImpl(OPENFILENAME* ofn);
 BOOL GetSaveFileNameImpl(OPENFILENAME* ofn);
-int GetFileTitleImpl(LPCSTR file, LPSTR title, UINT size);
 BOOL ChooseFontImpl(CHOOSEFONT* cf);
 DWORD CommDlgExtendedErrorImpl();
 

@@ -14,7 +14,6 @@ const ExportDef kExports[] = {
     Export(2, "GETSAVEFILENAME", &GetSaveFileNameImpl),
     Export(15, "CHOOSEFONT", &ChooseFontImpl),
     Export(26, "COMMDLGEXTENDEDERROR", &CommDlgExtendedErrorImpl),
-    Export(27, "GETFILETITLE", &GetFileTitleImpl),
 };
 
 const ModuleDef kCommdlg{"COMMDLG", kExports, std::size(kExports), &win16_resources_COMMDLG,
@@ -36,8 +35,5 @@ using win16::CallExport;
 
 BOOL GetOpenFileName(OPENFILENAME* ofn) { return CallExport<&cd::GetOpenFileNameImpl>(ofn); }
 BOOL GetSaveFileName(OPENFILENAME* ofn) { return CallExport<&cd::GetSaveFileNameImpl>(ofn); }
-int GetFileTitle(LPCSTR file, LPSTR title, UINT size) {
-  return CallExport<&cd::GetFileTitleImpl>(file, title, size);
-}
 BOOL ChooseFont(CHOOSEFONT* cf) { return CallExport<&cd::ChooseFontImpl>(cf); }
 DWORD CommDlgExtendedError() { return CallExport<&cd::CommDlgExtendedErrorImpl>(); }

@@ -436,14 +436,4 @@ BOOL Run(OPENFILENAME* ofn, bool save) {
 BOOL GetOpenFileNameImpl(OPENFILENAME* ofn) { return Run(ofn, false); }
 BOOL GetSaveFileNameImpl(OPENFILENAME* ofn) { return Run(ofn, true); }
 
-int GetFileTitleImpl(LPCSTR file, LPSTR title, UINT size) {
-  if (!file) return -1;
-  std::string s = file;
-  std::string name = s.substr(NameStart(s));
-  if (name.empty() || IsWild(name) || name.find_first_of("<>|\"") != std::string::npos) return -1;
-  if (!title || size <= name.size()) return static_cast<int>(name.size() + 1);
-  std::memcpy(title, name.c_str(), name.size() + 1);
-  return 0;
-}
-
 }  // namespace win16::commdlg

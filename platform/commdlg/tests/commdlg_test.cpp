@@ -277,6 +277,34 @@ TEST_F(CommdlgTest, HelpGoesToTheOwnerAndCommdlgsOwnTemplateWorks) {
   DestroyWindow(owner);
 }
 
+TEST_F(CommdlgTest, AFileHeldByAnotherIsAShareViolation) {
+  HFILE held = _lopen("C:\\FILMER\\A.KGM", OF_READ | OF_SHARE_EXCLUSIVE);
+  ASSERT_NE(held, HFILE_ERROR);
+  static std::vector<std::string> reported;
+  static UINT answer = OFN_SHAREWARN;
+  reported.clear();
+  for (UINT a : {UINT(OFN_SHAREWARN), UINT(OFN_SHARENOWARN)}) {
+    answer = a;
+    MessageBoxLog().clear();
+    OPENFILENAME ofn = Ofn(OFN_ENABLEHOOK);
+    ofn.lpfnHook = +[](HWND, UINT msg, WPARAM, LPARAM l) -> UINT {
+      if (msg != RegisterWindowMessage(SHAREVISTRING)) return 0;
+      reported.push_back(reinterpret_cast<LPCSTR>(l));
+      return answer;
+    };
+    QueueDialogAnswer([&](HWND d) {
+      Type(d, "a");
+      if (IsWindow(d) && answer == OFN_SHAREWARN) ClickDlgItem(d, IDCANCEL);
+    });
+    if (a == OFN_SHAREWARN) win16::user::AnswerNextBox(IDOK);
+    EXPECT_EQ(GetOpenFileName(&ofn), a == OFN_SHARENOWARN);
+    EXPECT_EQ(MessageBoxLog().size(), a == OFN_SHAREWARN ? 1u : 0u);
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"C:\\FILMER\\A.KGM", "C:\\FILMER\\A.KGM"}));
+  EXPECT_STREQ(file, "C:\\FILMER\\A.KGM");
+  _lclose(held);
+}
+
 TEST_F(CommdlgTest, BadRecordsAndTemplatesFail) {
   OPENFILENAME ofn = Ofn(0);
   ofn.lStructSize = 10;

@@ -73,8 +73,6 @@ typedef OPENFILENAME* LPOPENFILENAME;
 
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
-// The name without its directory; 0, or the size needed, or -1 for a bad name.
-int GetFileTitle(LPCSTR file, LPSTR title, UINT size);
 
 // ---- Fonts ------------------------------------------------------------------------
 struct CHOOSEFONT {
