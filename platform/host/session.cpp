@@ -83,6 +83,7 @@ Options OptionsFromEnvironment() {
   o.virtualClock = Env("WIN16_CLOCK") == "virtual";
   o.x11 = Env("WIN16_X11");
   if (o.x11 == "0") o.x11.clear();
+  o.helpPrintLog = Env("WIN16_HELP_PRINTS");
   return o;
 }
 

@@ -38,6 +38,8 @@ namespace win16::host {
 //   WIN16_CLOCK         "virtual" for a clock that moves only when told
 //   WIN16_X11           "1" (or an X display name) for a live window
 //                       mirroring the screen and feeding it mouse and keys
+//   WIN16_HELP_PRINTS   host file the help viewer prints to (default:
+//                       HLPPRINT.LOG in the session's TEMP directory)
 struct Options {
   std::string driveC;
   int width = 640;
@@ -46,6 +48,7 @@ struct Options {
   std::string sound = "file";
   bool virtualClock = false;
   std::string x11;  // empty: headless; "1": $DISPLAY; else a display name
+  std::string helpPrintLog;
 };
 
 Options OptionsFromEnvironment();
