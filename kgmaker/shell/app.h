@@ -5,11 +5,15 @@
 
 #include <memory>
 
+#include <foundation/namelist.h>
 #include <framework/app.h>
 
+#include "dialogs/zubra_fields.h"
 #include "foundation/dialogslib.h"
+#include "shell/hotkey.h"
 
 class CKGModuleLoader;
+class CKGStage;
 
 class CKGApp : public CWinApp {
  public:
@@ -19,11 +23,36 @@ class CKGApp : public CWinApp {
 
   // Loads the cursor table.
   BOOL InitApplication() override;
+  // The framework's idle processing, then a pass of the play loop while a
+  // movie document exists.
+  BOOL OnIdle(LONG count) override;
+
+  // Shows the message for a caught exception; fileName replaces %1.
+  void ReportException(CException* e, LPCSTR fileName = nullptr);
+  void RemoveFromRecentFileList(LPCSTR path);
+  // The files in use (the opened movie, logo and caption files ...).
+  CENameList& GetFilesInUse() { return m_filesInUse; }
+
+  // Playback options.
+  BOOL GetRepeat() const { return m_repeat; }
+  void SetRepeat(BOOL on) { m_repeat = static_cast<WORD>(on); }
+  BOOL GetCloseAfterPlayback() const { return m_closeAfterPlayback; }
+  void SetCloseAfterPlayback(BOOL on) { m_closeAfterPlayback = static_cast<WORD>(on); }
+  BOOL GetPauseAfterFirstFrame() const { return m_pauseAfterFirstFrame; }
+  void SetPauseAfterFirstFrame(BOOL on) { m_pauseAfterFirstFrame = static_cast<WORD>(on); }
+  WORD GetPlayCount() const { return m_playCount; }
+  void SetPlayCount(WORD count) { m_playCount = count; }
+  BOOL GetPlaybackDisplay() const { return m_playbackDisplay; }
+  void SetPlaybackDisplay(BOOL on) { m_playbackDisplay = static_cast<WORD>(on); }
+  BOOL GetReferToFile() const { return m_referToFile; }
+  void SetReferToFile(BOOL on) { m_referToFile = static_cast<WORD>(on); }
 
   // The common-dialogs library binding.
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
   // Made on first use with the instance handle and the product key.
   CKGModuleLoader* GetModuleLoader();
+  // The field exchange with Zubra notes.
+  CKGZubraFields& GetZubraFields() { return m_zubraFields; }
 
   // The cursor table: 0 the panel's cursor, 1 the system arrow, 2-11 the
   // program's other cursors.
@@ -36,13 +65,65 @@ class CKGApp : public CWinApp {
   // Help search (partial key, empty), with the main window out of the
   // topmost band so that the help window can come in front of it.
   void OnHelpSearch();
+  // Whether recordings show the stop button.
+  WORD GetRecordingDisplay() const { return m_recordingDisplay; }
+  void SetRecordingDisplay(WORD on) { m_recordingDisplay = on; }
+  // A recording was made before and the program was used less than two
+  // days ago.
+  BOOL IsRecentRecorder() const { return m_recentRecorder; }
+  void SetRecentRecorder(BOOL on) { m_recentRecorder = static_cast<WORD>(on); }
+
+  // The notices and hints the user asked not to see again.
+  WORD GetHideRecordMsg() const { return m_hideRecordMsg; }
+  void SetHideRecordMsg(WORD on) { m_hideRecordMsg = on; }
+  WORD GetHideCaptionMsg() const { return m_hideCaptionMsg; }
+  void SetHideCaptionMsg(WORD on) { m_hideCaptionMsg = on; }
+  WORD GetHideBackgroundMsg() const { return m_hideBackgroundMsg; }
+  void SetHideBackgroundMsg(WORD on) { m_hideBackgroundMsg = on; }
+  WORD GetHideImportMovieMsg() const { return m_hideImportMovieMsg; }
+  void SetHideImportMovieMsg(WORD on) { m_hideImportMovieMsg = on; }
+  WORD GetHideExportMovieMsg() const { return m_hideExportMovieMsg; }
+  void SetHideExportMovieMsg(WORD on) { m_hideExportMovieMsg = on; }
+  WORD GetHideImportScriptMsg() const { return m_hideImportScriptMsg; }
+  void SetHideImportScriptMsg(WORD on) { m_hideImportScriptMsg = on; }
+  WORD GetHideExportScriptMsg() const { return m_hideExportScriptMsg; }
+  void SetHideExportScriptMsg(WORD on) { m_hideExportScriptMsg = on; }
+
+  // The eight hot keys.
+  CKGPlayHotkey m_playHotkey;
+  CKGPlayHotkey m_pauseHotkey;
+  CKGRecordHotkey m_recordHotkey;
+  CKGCommandHotkey m_stopHotkey;
+  CKGCommandHotkey m_logoHotkey;
+  CKGCommandHotkey m_clearHotkey;
+  CKGCommandHotkey m_prevHotkey;
+  CKGCommandHotkey m_nextHotkey;
 
  private:
   CEDialogsLibrary m_dialogsLibrary;
+  CKGZubraFields m_zubraFields;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
   HCURSOR m_cursors[kCursorCount] = {};
   HCURSOR m_replacedCursor = 0;
+  WORD m_recordingDisplay = TRUE;
+  WORD m_hideRecordMsg = FALSE;
+  WORD m_hideCaptionMsg = FALSE;
+  WORD m_hideBackgroundMsg = FALSE;
+  WORD m_hideImportMovieMsg = FALSE;
+  WORD m_hideExportMovieMsg = FALSE;
+  WORD m_hideImportScriptMsg = FALSE;
+  WORD m_hideExportScriptMsg = FALSE;
+  WORD m_recentRecorder = FALSE;
+  CENameList m_filesInUse;
+  WORD m_referToFile = FALSE;
+  WORD m_playbackDisplay = TRUE;
+  WORD m_closeAfterPlayback = FALSE;
+  WORD m_repeat = FALSE;
+  WORD m_pauseAfterFirstFrame = FALSE;
+  WORD m_playCount = 1;
 };
 
 // The running program's application object, or null.
 CKGApp* GetKGApp();
+// The active movie document of the main window, or none.
+CKGStage* GetCurrentStage();
