@@ -129,6 +129,7 @@ Session::Session(const Options& options) : options_(options) {
 Session::~Session() {
   mirror_.reset();
   kernel::ResetSession();
+  Current() = Options{};
 }
 
 HINSTANCE Session::Start(const std::string& commandLine, int show) {

@@ -123,23 +123,26 @@ bool Locate(const std::string& name, std::string* dosPath, std::string* host) {
   return false;
 }
 
+// The buttons run in rows across the top; the topic fills the rest.
 void Layout() {
   Viewer& v = V();
   RECT r;
   GetClientRect(v.main, &r);
-  int x = 4;
+  int x = 4, y = 2;
   auto place = [&](HWND b) {
     int width = 8 + 7 * GetWindowTextLength(b);
     if (width < 64) width = 64;
-    MoveWindow(b, x, 2, width, kBarHeight - 4, TRUE);
+    if (x > 4 && x + width > r.right) x = 4, y += kBarHeight;
+    MoveWindow(b, x, y, width, kBarHeight - 4, TRUE);
     x += width + 4;
   };
   place(GetDlgItem(v.main, kIdContents));
   place(GetDlgItem(v.main, kIdSearch));
   place(GetDlgItem(v.main, kIdPrint));
   for (HWND b : v.fileButtons) place(b);
-  int height = r.bottom - kBarHeight;
-  MoveWindow(v.topic, 0, kBarHeight, r.right, height > 0 ? height : 0, TRUE);
+  int bar = y - 2 + kBarHeight;
+  int height = r.bottom - bar;
+  MoveWindow(v.topic, 0, bar, r.right, height > 0 ? height : 0, TRUE);
 }
 
 bool RunMacros(const std::vector<std::string>& macros);
@@ -429,10 +432,20 @@ bool RunCall(const MacroCall& call, std::string* error) {
     v.routines[Upper(call.args[1].text)] = Routine{lib, call.args[1].text, call.args[2].text};
     return true;
   }
-  if (name == "PRINT" && call.args.empty()) return Print() || true;
-  if (name == "CONTENTS" && call.args.empty()) return ShowContents() || true;
-  if (name == "JUMPCONTEXT" && call.args.size() == 1 && call.args[0].kind == MacroArg::Kind::Number)
-    return Show(call.args[0].number) || true;
+  // The viewer's own macros report their failures themselves; the macros
+  // after them still run.
+  if (name == "PRINT" && call.args.empty()) {
+    Print();
+    return true;
+  }
+  if (name == "CONTENTS" && call.args.empty()) {
+    ShowContents();
+    return true;
+  }
+  if (name == "JUMPCONTEXT" && call.args.size() == 1 && call.args[0].kind == MacroArg::Kind::Number) {
+    Show(call.args[0].number);
+    return true;
+  }
   auto it = v.routines.find(name);
   if (it == v.routines.end()) {
     *error = "Makrot " + call.name + " finns inte.";

@@ -242,3 +242,71 @@ TEST_F(ViewerTest, AHelpFileFoundThroughWinhelpIni) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Dist(const char* name) {
+  std::ifstream in(std::string(WIN16_SOURCE_DIR) + "/setup/dist/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The shipped help files: mrvsuppt.hlp's button prints its chapter
+// through MRVHELPX, MRVPOST3.HLP holds the mail dialogs' topics, and
+// KGMAKER's contents come up for its help index.
+TEST_F(ViewerTest, TheSharedHelpPrintsItsChapter) {
+  session.WriteFile("C:\\MERVOAPP\\HELP\\MRVSUPPT.HLP", Dist("mrvsuppt.hlp"));
+  WritePrivateProfileString("FILES", "mrvsuppt.hlp", "C:\\MERVOAPP\\HELP", "WINHELP.INI");
+  Ask("mrvsuppt.hlp", HELP_CONTENTS, 0);
+  ASSERT_TRUE(hv::State().visible) << hv::State().error;
+  win16::user::AnswerNextBox(IDOK);
+  Click(hv::Button("Skriv ut kapitel"));
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"10", "20", "30", "40"}));
+  EXPECT_EQ(hv::State().context, 1);
+  size_t boxes = win16::user::MessageBoxLog().size();
+  Click(hv::Button("Liten/stor"));
+  Click(hv::Button("Liten/stor"));
+  Click(hv::Button("Tillbaka"));
+  EXPECT_EQ(win16::user::MessageBoxLog().size(), boxes) << "every routine it registers fits";
+}
+
+TEST_F(ViewerTest, TheMailHelpHasItsDialogsTopics) {
+  session.WriteFile("C:\\WINDOWS\\MRVPOST3.HLP", Dist("MRVPOST3.HLP"));
+  for (LONG context : {0, 1, 2}) {
+    Ask("MRVPOST3.HLP", HELP_CONTEXT, static_cast<DWORD>(context));
+    EXPECT_EQ(hv::State().context, context);
+    EXPECT_FALSE(hv::State().title.empty());
+  }
+}
+
+TEST_F(ViewerTest, KinoglyphsHelpIndexShowsItsContents) {
+  session.WriteFile("C:\\KINOGLYPH\\KGMAKER.HLP", Dist("kgmaker.hlp"));
+  Ask("C:\\KINOGLYPH\\KGMAKER.HLP", HELP_INDEX, 0);
+  EXPECT_EQ(hv::State().context, 1);
+  for (LONG context : {1000, 1040, 1060, 1080, 1105, 1180, 1200, 1220, 1235, 1245, 1249, 1330, 1340, 1495}) {
+    Ask("C:\\KINOGLYPH\\KGMAKER.HLP", HELP_CONTEXT, static_cast<DWORD>(context));
+    EXPECT_EQ(hv::State().context, context);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerTest, PrintingGoesToTheFileTheSessionsOptionsName) {
+  EXPECT_EQ(hv::PrintLogPath(), session.Host("C:\\TEMP\\HLPPRINT.LOG"));
+  win16::host::Options options;
+  options.driveC = session.DriveC();
+  options.virtualClock = true;
+  options.helpPrintLog = session.Root() + "/prints.log";
+  win16::host::Session host(options);
+  EXPECT_EQ(hv::PrintLogPath(), options.helpPrintLog);
+  Ask("C:\\KINOGLYPH\\PROV.HLP", HELP_CONTEXT, 103);
+  ASSERT_TRUE(hv::RunMacro("Print()"));
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"103"}));
+  std::ifstream in(options.helpPrintLog, std::ios::binary);
+  EXPECT_TRUE(in.good());
+}
+
+}  // namespace
