@@ -3,6 +3,7 @@
 // printed is read back from the print log.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -307,6 +308,40 @@ TEST_F(ViewerTest, PrintingGoesToTheFileTheSessionsOptionsName) {
   EXPECT_EQ(Printed(), (std::vector<std::string>{"103"}));
   std::ifstream in(options.helpPrintLog, std::ios::binary);
   EXPECT_TRUE(in.good());
+}
+
+}  // namespace
+
+namespace {
+
+// A request block written byte by byte in its layout reaches the viewer
+// as WinHelp's own would.
+TEST_F(ViewerTest, ARequestBlockInItsLayoutIsServed) {
+  Ask("C:\\KINOGLYPH\\PROV.HLP", HELP_CONTEXT, 1);
+  const char file[] = "C:\\KINOGLYPH\\PROV.HLP";
+  const char macro[] = "JumpContext(102)";
+  std::vector<BYTE> b = {0, 0, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 14, 0, 0, 0};
+  b.insert(b.end(), file, file + sizeof file);
+  b[12] = static_cast<BYTE>(b.size());
+  b.insert(b.end(), macro, macro + sizeof macro);
+  b[0] = static_cast<BYTE>(b.size());
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, static_cast<DWORD>(b.size()));
+  std::memcpy(GlobalLock(block), b.data(), b.size());
+  GlobalUnlock(block);
+  HWND viewer = FindWindow(hv::kWindowClass, nullptr);
+  ASSERT_NE(viewer, 0);
+  EXPECT_TRUE(SendMessage(viewer, RegisterWindowMessage(hv::kRequestMessage), 0, MAKELPARAM(block, 0)));
+  GlobalFree(block);
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(hv::State().context, 102);
+
+  // One whose offsets run past its end is refused.
+  std::vector<BYTE> bad = {200, 0, 0x01, 0, 5, 0, 0, 0, 0, 0, 14, 0, 0, 0};
+  block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bad.size()));
+  std::memcpy(GlobalLock(block), bad.data(), bad.size());
+  GlobalUnlock(block);
+  EXPECT_FALSE(SendMessage(viewer, RegisterWindowMessage(hv::kRequestMessage), 0, MAKELPARAM(block, 0)));
+  GlobalFree(block);
 }
 
 }  // namespace
