@@ -84,5 +84,7 @@
 #define IDS_FILE_DISK_FULL 411
 #define IDS_FILE_END_OF_FILE 412
 #define IDS_FILE_GENERIC 413
+// The movie document type: its template string.
+#define IDR_MOVIETYPE 2
 
 #endif

@@ -75,6 +75,20 @@ void ShowWithFile(UINT id, LPCSTR fileName) {
   AfxMessageBox(text, MB_OK, 0);
 }
 
+// Part n of a text whose parts are separated by line ends; empty when the
+// text has fewer parts.
+CString SubString(const CString& text, int n) {
+  int start = 0;
+  for (; n > 0; --n) {
+    int end = text.Mid(start).Find('\n');
+    if (end < 0) return CString();
+    start += end + 1;
+  }
+  CString rest = text.Mid(start);
+  int end = rest.Find('\n');
+  return end < 0 ? rest : rest.Left(end);
+}
+
 }  // namespace
 
 void CKGApp::ReportException(CException* e, LPCSTR fileName) {
@@ -128,4 +142,10 @@ void CKGApp::RemoveFromRecentFileList(LPCSTR path) {
     if (!m_strRecentFiles[i].IsEmpty()) m_strRecentFiles[kept++] = m_strRecentFiles[i];
   }
   for (int i = kept; i < FW_MRU_COUNT; ++i) m_strRecentFiles[i].Empty();
+}
+
+void CKGApp::LoadDocumentTypeTexts() {
+  CString templateText;
+  templateText.LoadString(IDR_MOVIETYPE);
+  m_fileTypeId = SubString(templateText, 5);
 }

@@ -10,6 +10,7 @@
 
 #include "dialogs/zubra_fields.h"
 #include "foundation/dialogslib.h"
+#include "foundation/regsettings.h"
 #include "shell/hotkey.h"
 
 class CKGModuleLoader;
@@ -99,10 +100,21 @@ class CKGApp : public CWinApp {
   CKGCommandHotkey m_prevHotkey;
   CKGCommandHotkey m_nextHotkey;
 
+  // The settings in the registration database; users set the base key
+  // before each group of reads.
+  CERegSettings& GetSettings() { return m_settings; }
+  // Takes the movie type's texts from the document-template string.
+  void LoadDocumentTypeTexts();
+  // The movie type's name in the registration database, the root of every
+  // settings key; empty until the texts are loaded.
+  const CString& GetFileTypeId() const { return m_fileTypeId; }
+
  private:
   CEDialogsLibrary m_dialogsLibrary;
   CKGZubraFields m_zubraFields;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
+  CERegSettings m_settings;
+  CString m_fileTypeId;
   HCURSOR m_cursors[kCursorCount] = {};
   HCURSOR m_replacedCursor = 0;
   WORD m_recordingDisplay = TRUE;
