@@ -3,7 +3,7 @@ BUILD ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench clean
+.PHONY: all deps configure build test bench sanitize clean
 
 all: build
 
@@ -23,6 +23,15 @@ test: build
 # shared machine are noisy), which only checks that they still run.
 bench: build
 	@tests/bench/run_benchmarks.py $(BUILD)
+
+# Every test again with the address and undefined-behaviour sanitizers, in
+# $(BUILD)-asan. Leak reports are off: the session keeps its tables for the
+# process's life on purpose.
+sanitize: deps
+	@cmake -S . -B $(BUILD)-asan -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIN16_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
