@@ -12,8 +12,13 @@
 //                                                  a second to stdout (8-bit
 //                                                  indices, then the palette)
 //   record_bench --replay=FILE                     one replay of a stream
+//   record_bench --verify[=print]                  short scenes in each mode
+//                                                  and display depth, their
+//                                                  streams against the
+//                                                  checksums kept below
 // The single runs print a line of JSON on stderr (sizes, peak memory, CPU
-// seconds). --kinds= (text,shapes,blits,scrolls,menus) narrows the scene.
+// seconds). --kinds= (text,shapes,blits,scrolls,menus) narrows the scene;
+// --depth= (1, 4, 8 or 24) sets the display's bits per pixel.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -387,6 +392,9 @@ int PlayerMain(HINSTANCE instance, const char*, int) {
 
 // ---- One session -------------------------------------------------------------
 
+// Bits per pixel of the benchmark's display.
+int g_depth = 8;
+
 class BenchSession {
  public:
   BenchSession() {
@@ -396,7 +404,7 @@ class BenchSession {
     o.driveC = root_;
     o.width = kWidth;
     o.height = kHeight;
-    o.bitsPerPixel = 8;
+    o.bitsPerPixel = g_depth;
     o.virtualClock = true;
     o.sound = "none";
     session_ = std::make_unique<win16::host::Session>(o);
@@ -522,6 +530,61 @@ long PeakKiB() {
   return u.ru_maxrss;
 }
 
+// ---- The fixed streams ------------------------------------------------------
+
+// FNV-1a over the stream's bytes.
+uint64_t Checksum(const std::vector<BYTE>& bytes) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (BYTE b : bytes) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
+
+// The streams of short scenes, as the record format fixes them. A change
+// that alters one has to say why and take the new value from --verify=print.
+struct FixedStream {
+  int kinds;
+  int mode;
+  int depth;
+  size_t bytes;
+  uint64_t checksum;
+};
+constexpr double kFixedScene = 3;
+constexpr FixedStream kFixedStreams[] = {
+#include "fixed_streams.inc"
+};
+
+int Verify(bool print) {
+  const int kindSets[] = {kText | kShapes | kBlits | kScrolls, kMenus};
+  int failed = 0;
+  for (int kinds : kindSets)
+    for (int mode : {2, 0})
+      for (int depth : {1, 4, 8, 24}) {
+        g_depth = depth;
+        g_kinds = kinds;
+        Stream stream;
+        {
+          BenchSession s;
+          RunScene(s, kFixedScene, mode, &stream, NoFrame);
+        }
+        const uint64_t sum = Checksum(stream.bytes);
+        if (print) {
+          std::printf("    {%d, %d, %d, %zu, 0x%016llXull},\n", kinds, mode, depth, stream.bytes.size(),
+                      static_cast<unsigned long long>(sum));
+          continue;
+        }
+        const FixedStream* want = nullptr;
+        for (const FixedStream& f : kFixedStreams)
+          if (f.kinds == kinds && f.mode == mode && f.depth == depth) want = &f;
+        if (!want || want->bytes != stream.bytes.size() || want->checksum != sum) {
+          std::fprintf(stderr, "stream of kinds %d, mode %d, %d bits per pixel: %zu bytes, checksum %016llX; kept: %s\n",
+                       kinds, mode, depth, stream.bytes.size(), static_cast<unsigned long long>(sum),
+                       want ? (std::to_string(want->bytes) + " bytes").c_str() : "none");
+          ++failed;
+        }
+      }
+  return failed ? 1 : 0;
+}
+
 std::string Flag(int& argc, char** argv, const char* name) {
   std::string bare = std::string("--") + name, prefix = bare + "=";
   for (int i = 1; i < argc; ++i)
@@ -552,6 +615,9 @@ int main(int argc, char** argv) {
       if (kinds.find(name) != std::string::npos) g_kinds |= bit;
   }
   if (!scene.empty()) g_benchScene = std::stod(scene);
+  std::string verify = Flag(argc, argv, "verify"), depth = Flag(argc, argv, "depth");
+  if (!depth.empty()) g_depth = std::stoi(depth);
+  if (!verify.empty()) return Verify(verify == "print");
 
   if (once || !replay.empty()) {
     BenchSession s;
