@@ -1,7 +1,9 @@
 // Device-independent bitmaps: headers (core and info), colour tables with
 // RGB or palette-index colours, 1/4/8/24 bits, RLE4 and RLE8, bottom-up
 // rows; conversion to and from device bitmaps and drawing them.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -335,6 +337,7 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   PaletteObj* pal = dc ? DcPalette(*dc) : Find<PaletteObj>(Stock(DEFAULT_PALETTE), ObjectType::Palette);
   if (n) {
     if (usage == DIB_PAL_COLORS) {
+      table.reserve(size_t(n));
       for (int i = 0; i < n; ++i)
         table.push_back(size_t(i) < pal->entries.size() ? pal->entries[size_t(i)] : PALETTEENTRY{0, 0, 0, 0});
     } else if (n == 2) {
@@ -398,6 +401,8 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   size_t rb = DibRowBytes(s.width, bc);
   BYTE* o = static_cast<BYTE*>(bits);
   UINT done = 0;
+  uint64_t lastGroup = 0, lastValues = 0;
+  bool haveGroup = false;
   for (UINT scan = start; scan < start + lines && int32_t(scan) < s.height; ++scan, ++done) {
     const int32_t y = s.height - 1 - int32_t(scan);
     BYTE* out = o + size_t(done) * rb;
@@ -408,7 +413,26 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
     }
     if (bc == 8 && !s.Wide()) {
       const uint8_t* in = s.Row8(y);
-      for (int32_t x = 0; x < s.width; ++x) out[x] = BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x]));
+      int32_t x = 0;
+      // Eight pixels at a time; a group like the one before it (flat areas)
+      // takes the same values.
+      for (; x + 8 <= s.width; x += 8) {
+        uint64_t group;
+        std::memcpy(&group, in + x, 8);
+        if (haveGroup && group == lastGroup) {
+          std::memcpy(out + x, &lastValues, 8);
+          continue;
+        }
+        if (group == uint64_t(in[x]) * 0x0101010101010101ull) {
+          std::memset(out + x, BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x])), 8);
+          continue;
+        }
+        for (int k = 0; k < 8; ++k) out[x + k] = BYTE(isKnown[in[x + k]] ? known[in[x + k]] : value(in[x + k]));
+        std::memcpy(&lastValues, out + x, 8);
+        lastGroup = group;
+        haveGroup = true;
+      }
+      for (; x < s.width; ++x) out[x] = BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x]));
       continue;
     }
     for (int32_t x = 0; x < s.width; ++x) {
