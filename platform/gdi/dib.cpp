@@ -66,6 +66,22 @@ void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t 
   // Byte pixels whose table maps every index to itself are copied.
   bool identity = sizeof(T) == 1 && d.bitCount == 8;
   for (size_t i = 0; identity && i < lut.size(); ++i) identity = lut[i] == i;
+  // Whole bytes through small tables: four pixels per nibble of a 1-bit
+  // row; two per byte of a 4-bit row, once the bitmap is large enough to
+  // pay for the table.
+  T quads[16][4];
+  if (d.bitCount == 1)
+    for (unsigned v = 0; v < 16; ++v)
+      for (unsigned k = 0; k < 4; ++k) quads[v][k] = T(lut[(v >> (3 - k)) & 1]);
+  T pairs[256][2];
+  const bool paired = d.bitCount == 4 && int64_t(d.width) * scans >= 2048;
+  if (paired)
+    for (unsigned v = 0; v < 256; ++v) {
+      pairs[v][0] = T(lut[v >> 4]);
+      pairs[v][1] = T(lut[v & 15]);
+    }
+  uint64_t lastGroup = 0;
+  const T* lastOut = nullptr;
   for (int32_t r = 0; r < scans; ++r) {
     const BYTE* in = p + size_t(d.height > 0 ? scans - 1 - r : r) * rb;
     T* o = out.RowOf<T>(top + r);
@@ -75,11 +91,31 @@ void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t 
         // A byte at a time: eight pixels, the leftmost in the top bit.
         for (; x + 8 <= d.width; x += 8) {
           const unsigned b = in[x / 8];
-          for (int k = 0; k < 8; ++k) o[x + k] = T(lut[(b >> (7 - k)) & 1]);
+          std::memcpy(o + x, quads[b >> 4], sizeof quads[0]);
+          std::memcpy(o + x + 4, quads[b & 15], sizeof quads[0]);
         }
         for (; x < d.width; ++x) o[x] = T(lut[(in[x / 8] >> (7 - x % 8)) & 1]);
         break;
       case 4:
+        if (paired) {
+          const size_t bytes = size_t(d.width) / 2;
+          size_t j = 0;
+          // Eight bytes like the eight before (flat areas) give the same
+          // sixteen pixels.
+          for (; j + 8 <= bytes; j += 8) {
+            uint64_t group;
+            std::memcpy(&group, in + j, 8);
+            if (lastOut && group == lastGroup) {
+              std::memcpy(o + 2 * j, lastOut, 16 * sizeof(T));
+            } else {
+              for (size_t k = j; k < j + 8; ++k) std::memcpy(o + 2 * k, pairs[in[k]], sizeof pairs[0]);
+              lastGroup = group;
+            }
+            lastOut = o + 2 * j;
+          }
+          for (; j < bytes; ++j) std::memcpy(o + 2 * j, pairs[in[j]], sizeof pairs[0]);
+          x = int32_t(2 * bytes);
+        }
         for (; x + 2 <= d.width; x += 2) {
           const unsigned b = in[x / 2];
           o[x] = T(lut[b >> 4]);
