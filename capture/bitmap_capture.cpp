@@ -193,7 +193,17 @@ void RowDelta(BYTE* bits, int width, int rows, WORD b) {
   for (int r = rows - 1; r >= 1; --r) {
     BYTE* row = bits + s * size_t(r);
     const BYTE* above = row - s;
-    for (size_t j = 0; j + 1 < u; ++j) row[j] = static_cast<BYTE>(row[j] - above[j]);
+    size_t j = 0;
+    // Eight byte differences at a time, no borrow crossing between bytes.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    for (; j + 9 <= u; j += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, row + j, 8);
+      std::memcpy(&b, above + j, 8);
+      const uint64_t d = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+      std::memcpy(row + j, &d, 8);
+    }
+    for (; j + 1 < u; ++j) row[j] = static_cast<BYTE>(row[j] - above[j]);
     row[u - 1] = static_cast<BYTE>((row[u - 1] & mask) - (above[u - 1] & mask));
     std::memset(row + u, 0, s - u);
   }
