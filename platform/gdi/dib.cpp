@@ -200,6 +200,30 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
   return true;
 }
 
+// DIB values GetDIBits found for physical values below 256, and what they
+// were found under.
+struct KnownValues {
+  PixelFormat format = PixelFormat::Mono;
+  int bitCount = -1;
+  UINT usage = 0;
+  int colours = -1;
+  std::vector<PALETTEENTRY> entries;
+  std::vector<BYTE> physical;
+  std::vector<PALETTEENTRY> table;
+  std::array<PALETTEENTRY, 256> system{};
+  std::array<uint32_t, 256> known{};
+  std::array<bool, 256> isKnown{};
+};
+
+bool SameEntries(const PALETTEENTRY* a, size_t na, const PALETTEENTRY* b, size_t nb) {
+  return na == nb && (na == 0 || std::memcmp(a, b, na * sizeof *a) == 0);
+}
+
+KnownValues& KeptValues() {
+  static thread_local KnownValues kept;
+  return kept;
+}
+
 // The colour table GetDIBits writes for a device format and a bit count,
 // and the DIB value of each physical pixel.
 struct OutTable {
@@ -373,9 +397,8 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   PaletteObj* pal = dc ? DcPalette(*dc) : Find<PaletteObj>(Stock(DEFAULT_PALETTE), ObjectType::Palette);
   if (n) {
     if (usage == DIB_PAL_COLORS) {
-      table.reserve(size_t(n));
-      for (int i = 0; i < n; ++i)
-        table.push_back(size_t(i) < pal->entries.size() ? pal->entries[size_t(i)] : PALETTEENTRY{0, 0, 0, 0});
+      table.assign(size_t(n), PALETTEENTRY{0, 0, 0, 0});
+      std::copy_n(pal->entries.begin(), std::min(pal->entries.size(), size_t(n)), table.begin());
     } else if (n == 2) {
       table = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     } else if (n == 16) {
@@ -399,10 +422,28 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   // Device value to DIB value.
   bool direct = (bc == 1 && f == PixelFormat::Mono) || (bc == 4 && f == PixelFormat::Planar4) ||
                 (bc == 8 && f == PixelFormat::Index8);
-  // Looked-up values are kept: by index for the indexed formats.
+  // Looked-up values are kept: by index for the indexed formats, from call
+  // to call while the palettes and the colour table stay the same.
   std::unordered_map<uint32_t, uint32_t> cache;
-  std::array<uint32_t, 256> known{};
-  std::array<bool, 256> isKnown{};
+  KnownValues& kept = KeptValues();
+  const bool systemMatters = f == PixelFormat::Index8;
+  if (kept.format != f || kept.bitCount != bc || kept.usage != usage || kept.colours != n ||
+      !SameEntries(kept.entries.data(), kept.entries.size(), pal->entries.data(), pal->entries.size()) ||
+      kept.physical != pal->physical || !SameEntries(kept.table.data(), kept.table.size(), table.data(), table.size()) ||
+      (systemMatters && !SameEntries(kept.system.data(), 256, SystemPalette().data(), 256))) {
+    kept.format = f;
+    kept.bitCount = bc;
+    kept.usage = usage;
+    kept.colours = n;
+    kept.entries = pal->entries;
+    kept.physical = pal->physical;
+    kept.table = table;
+    if (systemMatters) kept.system = SystemPalette();
+    kept.isKnown.fill(false);
+  }
+  // Local copies, handed back at the end: the loops below read them often.
+  std::array<uint32_t, 256> known = kept.known;
+  std::array<bool, 256> isKnown = kept.isKnown;
   auto value = [&](uint32_t v) -> uint32_t {
     if (bc == 24) return RgbOfPhysical(f, v);
     if (direct && usage == DIB_RGB_COLORS) return v;
@@ -487,6 +528,8 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
       }
     }
   }
+  kept.known = known;
+  kept.isKnown = isKnown;
   return int(done);
 }
 
