@@ -18,6 +18,7 @@
 //                                                  checksums kept below
 // The single runs print a line of JSON on stderr (sizes, peak memory, CPU
 // seconds). --kinds= (text,shapes,blits,scrolls,menus) narrows the scene;
+// --kinds=editor draws the ordinary scene instead: typing in an editor;
 // --depth= (1, 4, 8 or 24) sets the display's bits per pixel.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -114,7 +115,7 @@ void PaintBackground(HWND hwnd, HDC dc) {
 
 // Kinds of call in a step; --kinds= narrows the scene to some of them, to
 // see what each costs.
-enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kMenus = 16 };
+enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kMenus = 16, kEditor = 32 };
 // Menus stay out of the scene unless asked for: DrawMenuBar here repaints
 // the whole window, client area and all, which would make the scene a
 // different one.
@@ -258,6 +259,118 @@ int SceneMain(HINSTANCE instance, const char*, int) {
   DeleteObject(g_scene.picture);
   DeleteObject(g_scene.listed);
   DeleteObject(g_scene.unlisted);
+  return 0;
+}
+
+// ---- The ordinary scene: a person working in an editor -----------------------
+
+// Typing into a multi-line edit control in a listed face, now and then a
+// menu of the menu bar lit and, every 15 s, a dialog with a few controls
+// that gets a word typed into it and closes.
+struct Editor {
+  HWND frame = 0, edit = 0, dialog = 0, dialogEdit = 0;
+  HMENU menu = 0;
+  HFONT font = 0;
+  size_t typed = 0;
+};
+Editor g_editor;
+
+const char kEditorText[] =
+    "Kinoglyph spelar in sk\xE4rmen som ritanrop.\r"
+    "Varje rad skrivs tecken f\xF6r tecken, som n\xE4r n\xE5gon skriver.\r"
+    "Menyer \xF6ppnas och en dialogruta visas d\xE5 och d\xE5.\r"
+    "R\xE4kna med \xE5tta rader i minuten och lite till.\r";
+
+LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+void EditorStep(int step) {
+  Editor& e = g_editor;
+  const int phase = step % 150;
+  HWND target = e.dialog ? e.dialogEdit : e.edit;
+  // About twenty characters a second.
+  for (int k = 0; k < 2; ++k) {
+    const char c = e.dialog ? "Anteckning "[e.typed % 11] : kEditorText[e.typed % (sizeof kEditorText - 1)];
+    SendMessage(target, WM_CHAR, WPARAM(BYTE(c)), 1);
+    ++e.typed;
+  }
+  if (phase == 40 || phase == 45 || phase == 50) {
+    const UINT item = UINT(phase - 40) / 5;
+    if (item > 0) HiliteMenuItem(e.frame, e.menu, item - 1, MF_BYPOSITION | MF_UNHILITE);
+    HiliteMenuItem(e.frame, e.menu, item, MF_BYPOSITION | MF_HILITE);
+  }
+  if (phase == 55) HiliteMenuItem(e.frame, e.menu, 2, MF_BYPOSITION | MF_UNHILITE);
+  if (phase == 100) {
+    e.dialog = CreateWindow("BENCHEDITOR", "S\xF6k", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 160, 140, 320,
+                            150, e.frame, 0, 0, nullptr);
+    CreateWindow("STATIC", "S\xF6k efter:", WS_CHILD | WS_VISIBLE, 10, 16, 80, 16, e.dialog, HMENU(1), 0, nullptr);
+    e.dialogEdit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 96, 12, 200, 24, e.dialog, HMENU(2), 0,
+                                nullptr);
+    CreateWindow("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 60, 70, 80, 26, e.dialog, HMENU(IDOK), 0,
+                 nullptr);
+    CreateWindow("BUTTON", "Avbryt", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 170, 70, 80, 26, e.dialog,
+                 HMENU(IDCANCEL), 0, nullptr);
+    UpdateWindow(e.dialog);
+  }
+  if (phase == 130 && e.dialog) {
+    DestroyWindow(e.dialog);
+    e.dialog = e.dialogEdit = 0;
+    UpdateWindow(e.frame);
+  }
+}
+
+LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SIZE:
+      if (hwnd == g_editor.frame && g_editor.edit) MoveWindow(g_editor.edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_TIMER: {
+      double t0 = ThreadCpu();
+      EditorStep(g_scene.steps++);
+      g_scene.drawSeconds += ThreadCpu() - t0;
+      return 0;
+    }
+    case WM_DESTROY:
+      if (hwnd == g_editor.frame) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+int EditorMain(HINSTANCE instance, const char*, int) {
+  g_editor = Editor{};
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &EditorProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+  wc.lpszClassName = "BENCHEDITOR";
+  RegisterClass(&wc);
+  g_editor.font = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, VARIABLE_PITCH, "Arial");
+  const char* items[4] = {"&Arkiv", "&Redigera", "&S\xF6k", "&Hj\xE4lp"};
+  g_editor.menu = CreateMenu();
+  for (int i = 0; i < 4; ++i) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, UINT(100 + i), "&\xD6ppna");
+    AppendMenu(g_editor.menu, MF_POPUP, UINT(popup), items[i]);
+  }
+  g_editor.frame = CreateWindow("BENCHEDITOR", "Anteckningar - BREV.TXT", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600,
+                                420, 0, g_editor.menu, instance, nullptr);
+  g_scene.windows[0] = g_editor.frame;
+  RECT r;
+  GetClientRect(g_editor.frame, &r);
+  g_editor.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
+                               r.right, r.bottom, g_editor.frame, HMENU(1), instance, nullptr);
+  SendMessage(g_editor.edit, WM_SETFONT, WPARAM(g_editor.font), 0);
+  SetFocus(g_editor.edit);
+  UpdateWindow(g_editor.frame);
+  SetTimer(g_editor.frame, 1, kStepMs, nullptr);
+  MSG m;
+  while (GetMessage(&m, 0, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  KillTimer(g_editor.frame, 1);
+  DeleteObject(g_editor.font);
   return 0;
 }
 
@@ -442,7 +555,7 @@ SceneResult RunScene(BenchSession& s, double seconds, int mode, Stream* stream, 
     g_recorder = Recorder{int16_t(mode), stream};
     s->Start("BENCHRECORDER");
   }
-  s->Start("BENCHSCENE");
+  s->Start(g_kinds & kEditor ? "BENCHEDITOR" : "BENCHSCENE");
   const int steps = int(std::lround(seconds * 1000 / kStepMs));
   auto t0 = Clock::now();
   double c0 = ProcessCpu();
@@ -453,7 +566,8 @@ SceneResult RunScene(BenchSession& s, double seconds, int mode, Stream* stream, 
     frame();
   }
   SceneResult r{ProcessCpu() - c0, std::chrono::duration<double>(Clock::now() - t0).count(), g_scene.drawSeconds};
-  for (HWND w : g_scene.windows) PostMessage(w, WM_CLOSE, 0, 0);
+  for (HWND w : g_scene.windows)
+    if (w) PostMessage(w, WM_CLOSE, 0, 0);
   if (mode >= 0) PostMessage(g_recorder.window, WM_CLOSE, 0, 0);
   s->RunUntilIdle();
   return r;
@@ -549,12 +663,13 @@ struct FixedStream {
   uint64_t checksum;
 };
 constexpr double kFixedScene = 3;
+constexpr double kFixedEditorScene = 14;
 constexpr FixedStream kFixedStreams[] = {
 #include "fixed_streams.inc"
 };
 
 int Verify(bool print) {
-  const int kindSets[] = {kText | kShapes | kBlits | kScrolls, kMenus};
+  const int kindSets[] = {kText | kShapes | kBlits | kScrolls, kMenus, kEditor};
   int failed = 0;
   for (int kinds : kindSets)
     for (int mode : {2, 0})
@@ -564,7 +679,8 @@ int Verify(bool print) {
         Stream stream;
         {
           BenchSession s;
-          RunScene(s, kFixedScene, mode, &stream, NoFrame);
+          // The editor's scene runs on to its menus and its dialog.
+          RunScene(s, kinds == kEditor ? kFixedEditorScene : kFixedScene, mode, &stream, NoFrame);
         }
         const uint64_t sum = Checksum(stream.bytes);
         if (print) {
@@ -601,6 +717,7 @@ std::string Flag(int& argc, char** argv, const char* name) {
 
 int main(int argc, char** argv) {
   win16::host::RegisterBuiltinTask("BENCHSCENE", &SceneMain);
+  win16::host::RegisterBuiltinTask("BENCHEDITOR", &EditorMain);
   win16::host::RegisterBuiltinTask("BENCHRECORDER", &RecorderMain);
   win16::host::RegisterBuiltinTask("BENCHPLAYER", &PlayerMain);
   std::string scene = Flag(argc, argv, "scene"), frames = Flag(argc, argv, "frames");
@@ -610,7 +727,8 @@ int main(int argc, char** argv) {
   if (!kinds.empty()) {
     g_kinds = 0;
     const std::pair<const char*, int> names[] = {
-        {"text", kText}, {"shapes", kShapes}, {"blits", kBlits}, {"scrolls", kScrolls}, {"menus", kMenus}};
+        {"text", kText},     {"shapes", kShapes}, {"blits", kBlits},
+        {"scrolls", kScrolls}, {"menus", kMenus},   {"editor", kEditor}};
     for (const auto& [name, bit] : names)
       if (kinds.find(name) != std::string::npos) g_kinds |= bit;
   }
