@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -360,6 +361,15 @@ WORD GetDiskFree(BYTE drive, DiskFree* info) {
   if (folder.empty() || statvfs(folder.c_str(), &vfs) != 0) return Fail(kErrorInvalidDrive);
   uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
   uint64_t avail = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  if (DWORD capacity = DriveCapacity(letter)) {
+    total = capacity;
+    uint64_t used = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec)) used += it->file_size(ec);
+    avail = used < total ? total - used : 0;
+  }
   if (DWORD forced = freeSpaceOverride) {
     avail = forced;
     total = std::max<uint64_t>(total, avail);

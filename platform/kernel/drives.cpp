@@ -28,7 +28,9 @@ struct Place {
 struct Drives {
   std::mutex mutex;
   std::array<std::string, 26> folder;
+  std::array<DWORD, 26> capacity{};  // 0: the host's figures
   std::map<HTASK, Place> places;
+  std::string refusedDirectory;  // full DOS path a test made unreachable
 };
 
 Drives& D() {
@@ -127,7 +129,24 @@ void MapDrive(char letter, const std::string& hostFolder) {
   std::string f = hostFolder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   d.folder[i] = f;
+  d.capacity[i] = 0;
   for (auto& [task, place] : d.places) place.currentDir[i].clear();
+}
+
+void SetDriveCapacity(char letter, DWORD bytes) {
+  int i = IndexOf(letter);
+  if (i < 0) return;
+  Drives& d = D();
+  std::lock_guard lock(d.mutex);
+  d.capacity[i] = bytes;
+}
+
+DWORD DriveCapacity(char letter) {
+  int i = IndexOf(letter);
+  if (i < 0) return 0;
+  Drives& d = D();
+  std::lock_guard lock(d.mutex);
+  return d.capacity[i];
 }
 
 std::string DriveFolder(char letter) {
@@ -170,6 +189,7 @@ bool SetCurrentDirectory(const std::string& dosPath) {
   if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   Drives& d = D();
   std::lock_guard lock(d.mutex);
+  if (!d.refusedDirectory.empty() && d.refusedDirectory == full) return false;
   Mine(d).currentDir[full[0] - 'A'] = full.size() > 3 ? full.substr(3) : "";
   return true;
 }
@@ -257,7 +277,21 @@ void ResetDrives() {
   Drives& d = D();
   std::lock_guard lock(d.mutex);
   for (auto& f : d.folder) f.clear();
+  d.capacity.fill(0);
   d.places.clear();
+  d.refusedDirectory.clear();
 }
 
 }  // namespace win16::dos
+
+namespace win16::faults {
+
+void SetDirectoryChangeFailure(const char* dosPath) {
+  std::string full;
+  if (dosPath && *dosPath && !dos::FullPath(dosPath, &full)) full = dosPath;
+  dos::Drives& d = dos::D();
+  std::lock_guard lock(d.mutex);
+  d.refusedDirectory = full;
+}
+
+}  // namespace win16::faults
