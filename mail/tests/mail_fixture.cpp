@@ -53,7 +53,7 @@ void MailTest::InApp(std::function<void(HWND owner)> body, DWORD advanceMs) {
     DestroyWindow(owner);
     return 0;
   });
-  for (int i = 0; i < 200 && IsTask(task); ++i) {
+  for (int i = 0; i < 5000 && IsTask(task); ++i) {
     win16::kernel::RunUntilIdleBounded(50, 200000);
     if (advanceMs && IsTask(task)) win16::clock::Advance(advanceMs);
   }

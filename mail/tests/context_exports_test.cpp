@@ -1,0 +1,119 @@
+// Registration, detection from WIN.INI, the error record and its text,
+// through the library's exports.
+#include "mail_fixture.h"
+
+using namespace mailtest;
+using win16::mail::MailSystem;
+
+namespace {
+
+class ContextTest : public MailTest {
+ protected:
+  void SetUp() override { libraryPath_ = session.InstallModule("MRVPOST3.DLL", "C:\\KINO"); }
+};
+
+TEST_F(ContextTest, TheMailKindComesFromWinIni) {
+  struct Case {
+    const char* application;
+    const char* program;
+    const char* pxi;
+    const char* mapi;
+    WORD result;
+    WORD kind;
+  } cases[] = {
+      {"postrixwin", "C:\\P\\POSTRIX.EXE", "", "", 0, kKindPostrix},
+      {"ZUBRA", "C:\\Z\\ZUBRAML.EXE", "1", "1", 0, kKindZubra},
+      {"PostrixWin", "", "", "1", 0, kKindMapi},  // no program: the [Mail] keys decide
+      {"", "C:\\P\\POSTRIX.EXE", "1", "", 0, kKindPxi},
+      {"", "", "1", "1", 0, kKindPxi},
+      {"", "", "2", "", kKindNotFound, kKindNone},
+      {"", "", "", "", kKindNotFound, kKindNone},
+      {"Other", "C:\\O\\OTHER.EXE", "1", "1", kKindNotFound, kKindNone},
+      {"PostrixWinXXXXXXXXXXXX", "C:\\P\\POSTRIX.EXE", "", "", kKindNotFound, kKindNone},
+  };
+  for (const Case& c : cases) {
+    WriteProfileString("MervoMail", "Application", c.application);
+    WriteProfileString("MervoMail", "Program", c.program);
+    WriteProfileString("Mail", "PXI", c.pxi);
+    WriteProfileString("Mail", "MAPI", c.mapi);
+    static WORD result, kind, flags;
+    static bool dde;
+    static std::string app;
+    InApp([&](HWND owner) {
+      MailContext* ctx = nullptr;
+      result = Register(&ctx, owner);
+      ASSERT_NE(ctx, nullptr);
+      kind = ctx->kind, flags = ctx->flags, dde = ctx->dde != nullptr;
+      app = dde ? ctx->dde->application : "";
+      if (dde) EXPECT_STREQ(ctx->dde->topic, "SendMail");
+      EXPECT_EQ(Unregister(&ctx), 0);
+      EXPECT_EQ(ctx, nullptr);
+    });
+    EXPECT_EQ(result, c.result) << c.application;
+    EXPECT_EQ(kind, c.kind) << c.application;
+    EXPECT_EQ(flags & kFlagRegistered, c.result == 0 ? kFlagRegistered : 0) << c.application;
+    // A long name is cut to 21 characters before it is compared.
+    if (std::string(c.application).size() > 21) EXPECT_EQ(app, "PostrixWinXXXXXXXXXXX");
+  }
+}
+
+TEST_F(ContextTest, TheErrorTextIsGivenOnceAndAnEmptyRecordGivesNothing) {
+  static std::string first, second, cancelled;
+  static WORD result, none;
+  InApp([&](HWND owner) {
+    MailContext* c = nullptr;
+    none = Register(&c, owner);
+    Outgoing o = StandardMessage();
+    result = Send(c, o.Build());  // no mail system
+    RecordMailError(kErrTimeout, kSourceOwn, c);
+    c->errorId = kErrTimeout;
+    first = ErrorText(c);
+    second = ErrorText(c);
+    c->errorId = kCancelled;
+    cancelled = ErrorText(c);
+    Unregister(&c);
+  });
+  EXPECT_EQ(none, kKindNotFound);
+  EXPECT_EQ(result, kErrNotInstalled);
+  EXPECT_EQ(first, "Timeout waiting for mail application to respond");
+  EXPECT_EQ(second, "");
+  EXPECT_EQ(cancelled, "");
+}
+
+TEST_F(ContextTest, ACountWithoutItsArrayIsAnInvalidParameter) {
+  WriteProfileString("Mail", "MAPI", "1");
+  static WORD result;
+  static std::string text;
+  InApp([&](HWND owner) {
+    MailContext* c = nullptr;
+    Register(&c, owner);
+    MailMessage m{};
+    m.attachFlag = 1;
+    m.attachCount = 2;
+    result = Send(c, &m);
+    text = ErrorText(c);
+    Unregister(&c);
+  });
+  EXPECT_EQ(result, kErrParameter);
+  EXPECT_EQ(text, "An invalid parameter was detected");
+}
+
+TEST_F(ContextTest, TheLibraryExportsItsTableByOrdinal) {
+  static bool same[30];
+  InApp([&](HWND) {
+    const char* names[] = {"WEP", "MAILREGISTER", "MAILUNREGISTER", "MAILCHECK", "MAILREAD", "MAILSEND",
+                           "MAILVERSION", "MAILLOGIN", "MAILLOGOUT", "MAILSENDDLG"};
+    for (int i = 0; i < 10; ++i)
+      same[i] = GetProcAddress(library_, names[i]) == GetProcAddress(library_, MAKEINTRESOURCE(i + 1)) &&
+                GetProcAddress(library_, names[i]);
+    same[19] = GetProcAddress(library_, "MAILERRORTEXT") == GetProcAddress(library_, MAKEINTRESOURCE(19));
+    same[20] = GetProcAddress(library_, "MAILLOADMAPI") == GetProcAddress(library_, MAKEINTRESOURCE(20));
+    same[21] = !GetProcAddress(library_, MAKEINTRESOURCE(21));
+  });
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(same[i]) << i + 1;
+  EXPECT_TRUE(same[19]);
+  EXPECT_TRUE(same[20]);
+  EXPECT_TRUE(same[21]);
+}
+
+}  // namespace
