@@ -5,9 +5,17 @@
 #include <framework/resources.h>
 
 #include "foundation/draw3d.h"
+#include "resources/resource.h"
 #include "shell/app.h"
 
 namespace kgdialogs {
+
+const FontSpec kTitleFont{IDS_TITLE_FACE, IDS_TITLE_SMALL_FACE, IDS_TITLE_HEIGHT,
+                          IDS_TITLE_SMALL_HEIGHT, 100, 0, 0, 0, 0, 0};
+const FontSpec kNoticeFont{IDS_DIALOG_FACE, IDS_DIALOG_FACE, IDS_DIALOG_HEIGHT,
+                           IDS_DIALOG_SMALL_HEIGHT, 400, 0, 3, 2, 2, 2};
+const FontSpec kHelpFont{IDS_HELP_FACE, IDS_HELP_FACE, IDS_HELP_HEIGHT, IDS_HELP_SMALL_HEIGHT,
+                         400, 0, 3, 2, 1, 2};
 
 BOOL DialogsLibraryBound() {
   CKGApp* app = GetKGApp();
@@ -16,8 +24,9 @@ BOOL DialogsLibraryBound() {
 
 std::unique_ptr<CFont> MakeDialogFont(const FontSpec& spec, int threshold) {
   CString face, height;
-  face.LoadString(spec.face);
-  height.LoadString(GetSystemMetrics(SM_CYSIZE) > threshold ? spec.largeHeight : spec.smallHeight);
+  bool large = GetSystemMetrics(SM_CYSIZE) > threshold;
+  face.LoadString(large ? spec.largeFace : spec.smallFace);
+  height.LoadString(large ? spec.largeHeight : spec.smallHeight);
   auto font = std::make_unique<CFont>();
   LOGFONT lf{};
   lf.lfHeight = static_cast<int16_t>(atoi(height));

@@ -17,7 +17,8 @@ BOOL DialogsLibraryBound();
 // The face, height and other creation values of a dialog font, the larger
 // height chosen when the caption buttons are taller than the threshold.
 struct FontSpec {
-  UINT face;
+  UINT largeFace;
+  UINT smallFace;
   UINT largeHeight;
   UINT smallHeight;
   int weight;
@@ -27,6 +28,13 @@ struct FontSpec {
   BYTE quality;
   BYTE pitchAndFamily;
 };
+// The title screen's and About box's text.
+extern const FontSpec kTitleFont;
+// The explanatory texts of notices and hints.
+extern const FontSpec kNoticeFont;
+// The texts of the quick-help dialogs.
+extern const FontSpec kHelpFont;
+
 // Null when the font cannot be made.
 std::unique_ptr<CFont> MakeDialogFont(const FontSpec& spec, int threshold);
 // Gives the font to the listed controls of the dialog that exist.

@@ -187,6 +187,15 @@ class CKGMovieFile : public CEFile {
   void FormatChannels(WORD channels, CString& text);
   static void FormatCompressionName(WORD type, CString& text, BOOL withMaker);
   void FormatFileTime(CString& text);
+  // One property of the movie as text, in the forms above.
+  void GetDurationText(CString& text);
+  void GetSizeText(CString& text);
+  void GetSampleRateText(CString& text);
+  void GetSampleBitsText(CString& text);
+  void GetChannelsText(CString& text);
+  void GetCompressionText(CString& text, BOOL withMaker);
+  // The flag that a caption was shown while the movie was recorded.
+  BOOL HasCaptions() const { return m_captionsShown != 0; }
 
  private:
   BOOL EnsureLoaded();

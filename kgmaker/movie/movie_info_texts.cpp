@@ -179,3 +179,33 @@ void CKGMovieFile::FormatFileTime(CString& text) {
     format.AppendTime(text, status.m_mtime.GetTime(), FALSE);
   });
 }
+
+void CKGMovieFile::GetDurationText(CString& text) {
+  text.Empty();
+  Guarded(text, [&] { FormatDuration(static_cast<LONG>(GetLength() / 10), text); });
+}
+
+void CKGMovieFile::GetSizeText(CString& text) {
+  text.Empty();
+  Guarded(text, [&] { FormatByteCount(AsByteCount(GetMovieSize()), text); });
+}
+
+void CKGMovieFile::GetSampleRateText(CString& text) {
+  text.Empty();
+  Guarded(text, [&] { FormatSampleRate(GetSampleRate(), text); });
+}
+
+void CKGMovieFile::GetSampleBitsText(CString& text) {
+  text.Empty();
+  Guarded(text, [&] { FormatSampleBits(GetSampleBits(), text); });
+}
+
+void CKGMovieFile::GetChannelsText(CString& text) {
+  text.Empty();
+  Guarded(text, [&] { FormatChannels(GetChannels(), text); });
+}
+
+void CKGMovieFile::GetCompressionText(CString& text, BOOL withMaker) {
+  text.Empty();
+  Guarded(text, [&] { FormatCompressionName(GetCompressionType(), text, withMaker); });
+}

@@ -5,8 +5,18 @@
 #include <framework/window.h>
 
 #include "module_loader.h"
+#include "resources/resource.h"
 
-CKGApp::CKGApp() = default;
+CKGApp::CKGApp() {
+  m_playHotkey.SetKey(IDS_KEY_SPACE, FALSE);
+  m_pauseHotkey.SetKey(IDS_KEY_SPACE, FALSE);
+  m_recordHotkey.SetKey(IDS_KEY_F12, FALSE);
+  m_stopHotkey.SetKey(IDS_KEY_ESC, FALSE);
+  m_logoHotkey.SetKey(IDS_KEY_F12, TRUE);
+  m_clearHotkey.SetKey(IDS_KEY_F3, FALSE);
+  m_prevHotkey.SetKey(IDS_KEY_F5, FALSE);
+  m_nextHotkey.SetKey(IDS_KEY_F2, FALSE);
+}
 
 CKGApp::~CKGApp() = default;
 

@@ -6,6 +6,7 @@
 #include "metafile.h"
 #include "win16/kernel.h"
 #include "win16/task.h"
+#include "win16/toolhelp.h"
 
 namespace win16::gdi {
 namespace {
@@ -153,6 +154,36 @@ HGDIOBJ AddObject(std::unique_ptr<Object> obj) {
   t.slots[slot] = std::move(obj);
   return HGDIOBJ(kFirstHandle + slot * kHandleStep);
 }
+
+}  // namespace win16::gdi
+
+namespace win16 {
+
+// What each object takes of GDI's local heap; bitmap bits and metafile
+// records live in global memory.
+DWORD GdiHeapInUse() {
+  DWORD bytes = 10 * 1024;
+  for (const auto& o : gdi::T().slots) {
+    if (!o || o->stock) continue;
+    switch (o->type) {
+      case gdi::ObjectType::Pen:
+      case gdi::ObjectType::Brush: bytes += 16; break;
+      case gdi::ObjectType::Font: bytes += 64; break;
+      case gdi::ObjectType::Palette:
+      case gdi::ObjectType::Bitmap:
+      case gdi::ObjectType::Region:
+      case gdi::ObjectType::MetaFile: bytes += 32; break;
+      case gdi::ObjectType::DC:
+      case gdi::ObjectType::MetaDC: bytes += 128; break;
+      default: break;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace win16
+
+namespace win16::gdi {
 
 Object* FindObject(HGDIOBJ h) {
   Table& t = T();

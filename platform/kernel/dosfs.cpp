@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -360,6 +361,15 @@ WORD GetDiskFree(BYTE drive, DiskFree* info) {
   if (folder.empty() || statvfs(folder.c_str(), &vfs) != 0) return Fail(kErrorInvalidDrive);
   uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
   uint64_t avail = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  if (DWORD capacity = DriveCapacity(letter)) {
+    total = capacity;
+    uint64_t used = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec)) used += it->file_size(ec);
+    avail = used < total ? total - used : 0;
+  }
   if (DWORD forced = freeSpaceOverride) {
     avail = forced;
     total = std::max<uint64_t>(total, avail);
@@ -392,7 +402,18 @@ bool SearchFile(const std::string& name, std::string* fullPath) {
   char module[260];
   if (GetModuleFileName(kernel::TaskInstance(GetCurrentTask()), module, sizeof(module)) > 0)
     dirs.push_back(PathDirectory(module));
+  std::string path = GetEnvironmentVariable("PATH");
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(';', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    while (!dir.empty() && dir.front() == ' ') dir.erase(0, 1);
+    while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+    if (!dir.empty()) dirs.push_back(dir);
+    start = end + 1;
+  }
   for (std::string dir : dirs) {
+    if (dir.empty()) continue;
     if (dir.back() != '\\') dir += '\\';
     std::string full, host;
     struct stat st {};

@@ -28,6 +28,7 @@ struct Place {
 struct Drives {
   std::mutex mutex;
   std::array<std::string, 26> folder;
+  std::array<DWORD, 26> capacity{};  // 0: the host's figures
   std::map<HTASK, Place> places;
 };
 
@@ -127,7 +128,24 @@ void MapDrive(char letter, const std::string& hostFolder) {
   std::string f = hostFolder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   d.folder[i] = f;
+  d.capacity[i] = 0;
   for (auto& [task, place] : d.places) place.currentDir[i].clear();
+}
+
+void SetDriveCapacity(char letter, DWORD bytes) {
+  int i = IndexOf(letter);
+  if (i < 0) return;
+  Drives& d = D();
+  std::lock_guard lock(d.mutex);
+  d.capacity[i] = bytes;
+}
+
+DWORD DriveCapacity(char letter) {
+  int i = IndexOf(letter);
+  if (i < 0) return 0;
+  Drives& d = D();
+  std::lock_guard lock(d.mutex);
+  return d.capacity[i];
 }
 
 std::string DriveFolder(char letter) {
@@ -257,6 +275,7 @@ void ResetDrives() {
   Drives& d = D();
   std::lock_guard lock(d.mutex);
   for (auto& f : d.folder) f.clear();
+  d.capacity.fill(0);
   d.places.clear();
 }
 

@@ -12,6 +12,7 @@
 
 #include "selectors.h"
 #include "win16/charset.h"
+#include "win16/dos.h"
 #include "win16/drives.h"
 #include "win16/faults.h"
 #include "win16/kernel.h"
@@ -118,29 +119,12 @@ void Unregister(Modules& m, Module* mod) {
   }
 }
 
-bool FileExists(const std::string& dosPath) {
-  std::string host;
-  struct stat st {};
-  return dos::HostPath(dosPath, &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Where Windows looks for a library given without a path: the current
-// directory, the Windows and system directories, the task's own directory.
-std::string Search(Modules& m, const std::string& name) {
-  std::vector<std::string> dirs;
-  std::string cwd;
-  if (dos::FullPath(".", &cwd)) dirs.push_back(cwd);
-  dirs.push_back("C:\\WINDOWS");
-  dirs.push_back("C:\\WINDOWS\\SYSTEM");
-  if (Module* own = ByHandle(m, TaskInstance(GetCurrentTask()))) {
-    size_t slash = own->dosPath.find_last_of('\\');
-    if (slash != std::string::npos) dirs.push_back(own->dosPath.substr(0, slash));
-  }
-  for (std::string dir : dirs) {
-    if (dir.back() != '\\') dir += '\\';
-    if (FileExists(dir + name)) return dir + name;
-  }
-  return {};
+// directory, the Windows and system directories, the task's own
+// directory, then the directories of PATH.
+std::string Search(const std::string& name) {
+  std::string full;
+  return dos::SearchFile(name, &full) ? charset::AnsiUpperString(full) : std::string();
 }
 
 void FreeOne(Modules& m, Module* mod) {
@@ -255,7 +239,7 @@ HINSTANCE LoadLibrary(LPCSTR path) {
     }
     std::string file = win16::charset::AnsiUpperString(name);
     if (file.find('.') == std::string::npos) file += ".DLL";
-    dosPath = Search(m, file);
+    dosPath = Search(file);
     if (dosPath.empty()) return 2;  // file not found
   }
   for (auto& mod : m.list) {
@@ -288,7 +272,7 @@ HINSTANCE LoadLibrary(LPCSTR path) {
   mod->usage = 1;
   if (def->libMain) {
     char cmdLine[1] = {0};
-    if (def->libMain(mod->handle, mod->handle, 0, cmdLine) == 0) {
+    if (def->libMain(mod->handle, mod->handle, def->heapSize, cmdLine) == 0) {
       Unregister(m, mod);
       dlclose(library);
       return 20;  // the library refused to start

@@ -279,6 +279,16 @@ HINSTANCE TaskInstance(HTASK task) {
   return t ? t->instance : 0;
 }
 
+HINSTANCE PreviousInstance(const char* moduleName, HINSTANCE except) {
+  Scheduler& s = S();
+  std::lock_guard lock(s.mutex);
+  HINSTANCE found = 0;
+  for (auto& t : s.tasks)
+    if (!t->finished && !t->ending && t->instance != except && t->module == moduleName)
+      found = t->instance;
+  return found;
+}
+
 const char* TaskModuleName(HTASK task) {
   Scheduler& s = S();
   std::lock_guard lock(s.mutex);

@@ -34,6 +34,8 @@ class DialogsTest : public win16::testing::SessionTest {
     AfxSetInstanceHandle(0);
     FreeLibrary(module);
   }
+
+ public:
   // Runs body in a new task until everything is idle again.
   static void InTask(std::function<void()> body) {
     win16::kernel::StartTask("KGTASK", 0, [body] {
@@ -51,8 +53,41 @@ class DialogsTest : public win16::testing::SessionTest {
       win16::user::ReceivePendingSends();
     }
   }
+  // Moves the virtual clock on, running the timers that fall due.
+  static void Advance(DWORD ms) {
+    win16::clock::Advance(ms);
+    Settle();
+  }
+  // A mouse button pressed and released at a screen point (1 left, 2 right).
+  static void Click(int x, int y, int button = 1) {
+    DWORD down = button == 1 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+    DWORD up = button == 1 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+    win16::drivers::MouseInput(x, y, 0);
+    win16::drivers::MouseInput(x, y, down);
+    Settle();
+    win16::drivers::MouseInput(x, y, up);
+    Settle();
+  }
+  static void KeyDown(BYTE vk) {
+    win16::drivers::KeyboardInput(vk, 0, false);
+    Settle();
+  }
+  static void KeyUp(BYTE vk) {
+    win16::drivers::KeyboardInput(vk, 0, true);
+    Settle();
+  }
+  static void Key(BYTE vk) {
+    KeyDown(vk);
+    KeyUp(vk);
+  }
   HINSTANCE module = 0;
 };
+
+inline RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
 
 // Screen pixels of a window's client area.
 inline COLORREF ClientPixel(HWND window, int x, int y) {

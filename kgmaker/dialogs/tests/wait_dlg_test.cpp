@@ -139,6 +139,8 @@ TEST_F(MeterTest, SizeAndOriginMoveTheControl) {
 struct WaitRun {
   std::vector<int> filled;
   int width = 0;
+  std::string className;
+  bool hiddenAtFirst = false;
   std::string caption, text;
   bool visibleAfterKeys = false;
   BOOL immediate = -1;
@@ -151,6 +153,8 @@ void RunConversion(WaitRun* run, bool bindLibrary) {
   {
     auto dlg = std::make_unique<CKGWaitDlg>(nullptr);
     run->window = dlg->m_hWnd;
+    run->className = dlg->GetRuntimeClass()->m_lpszClassName;
+    run->hiddenAtFirst = !dlg->IsWindowVisible();
     CString text;
     text.LoadString(IDS_COMPRESSING_SOUND);
     dlg->SetText(text);
@@ -189,6 +193,8 @@ TEST_F(MeterTest, TheWaitDialogShowsEveryStepOfALoopWithoutAMessagePump) {
     InTask([] { RunConversion(&run, bind); });
     SCOPED_TRACE(bound ? "MRVDIALG bound" : "unbound");
     EXPECT_EQ(run.immediate, bound);
+    EXPECT_EQ(run.className, "CKGWaitDlg");
+    EXPECT_TRUE(run.hiddenAtFirst);
     ASSERT_GT(run.width, 100);
     std::vector<int> expected;
     for (int i = 1; i <= 4; ++i) expected.push_back((i * run.width * 10 / 4 + 5) / 10);

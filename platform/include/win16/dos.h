@@ -184,8 +184,9 @@ WORD GetDiskFree(BYTE drive, DiskFree* info);
 DWORD FreeBytes(char drive);
 
 // Where a bare file name is found: the current directory, the Windows and
-// system directories, the directory of the task's module. False when it
-// is in none of them.
+// system directories, the directory of the task's module, then the
+// directories PATH names (separated by ";"). False when it is in none of
+// them.
 bool SearchFile(const std::string& name, std::string* fullPath);
 
 // The session environment (TEMP=C:\TEMP unless changed).

@@ -12,6 +12,11 @@ namespace win16::dos {
 void MapDrive(char letter, const std::string& hostFolder);
 std::string DriveFolder(char letter);  // empty when not mapped
 bool DriveExists(char letter);
+// A drive of a fixed size (a diskette's folder): the free-space call
+// reports this total and what its files leave of it. 0 (and every new
+// mapping) goes back to the host's figures.
+void SetDriveCapacity(char letter, DWORD bytes);
+DWORD DriveCapacity(char letter);
 
 // Current drive and per-drive current directory ("\\" or "\\DIR\\SUB").
 char CurrentDrive();

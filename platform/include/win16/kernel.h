@@ -119,6 +119,22 @@ WORD GetCurrentPDB();
 void PostEvent(HTASK task);
 BOOL WaitEvent(HTASK task);  // task 0: the current task
 
+// ---- Stacks --------------------------------------------------------------
+// A library that runs on a stack of its own switches to it and back. The
+// switch is recorded; native code stays on its own stack.
+void SwitchStackTo(UINT stackSegment, UINT stackPointer, UINT stackLimit);
+void SwitchStackBack();
+
+namespace win16::kernel {
+struct StackSwitchLog {
+  DWORD switches = 0;      // SwitchStackTo calls
+  DWORD switchesBack = 0;  // SwitchStackBack calls
+  int depth = 0;           // switches not switched back yet
+  UINT segment = 0, pointer = 0, limit = 0;  // the last stack switched to
+};
+StackSwitchLog GetStackSwitchLog();
+}  // namespace win16::kernel
+
 // ---- Clock, version and flags --------------------------------------------
 DWORD GetTickCount();
 DWORD GetCurrentTime();

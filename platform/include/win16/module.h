@@ -57,6 +57,7 @@ struct ModuleDef {
   LibMainFn libMain;  // may be null
   WepFn wep;          // may be null
   bool isProgram;
+  WORD heapSize = 0;  // the local heap its LibMain is told of (HEAPSIZE)
 };
 
 }  // namespace win16
@@ -71,7 +72,7 @@ struct ModuleDef {
 #define WIN16_RESOURCES_SYMBOL WIN16_CONCAT(win16_resources_, WIN16_MODULE_NAME)
 extern "C" const win16::ResourceTable WIN16_RESOURCES_SYMBOL;
 
-#define WIN16_MODULE_DEF_(exports, libMain, wep, isProgram)                                  \
+#define WIN16_MODULE_DEF_(exports, libMain, wep, isProgram, heapSize)                        \
   extern "C" const win16::ModuleDef* win16_module() {                                       \
     static const win16::ModuleDef def{WIN16_STRINGIFY(WIN16_MODULE_NAME),                   \
                                       exports,                                              \
@@ -79,12 +80,16 @@ extern "C" const win16::ResourceTable WIN16_RESOURCES_SYMBOL;
                                       &WIN16_RESOURCES_SYMBOL,                              \
                                       libMain,                                              \
                                       wep,                                                  \
-                                      isProgram};                                           \
+                                      isProgram,                                            \
+                                      heapSize};                                            \
     return &def;                                                                            \
   }
 
 // A library: LibMain and WEP may be nullptr.
-#define WIN16_LIBRARY(exports, libMain, wep) WIN16_MODULE_DEF_(exports, libMain, wep, false)
+#define WIN16_LIBRARY(exports, libMain, wep) WIN16_MODULE_DEF_(exports, libMain, wep, false, 0)
+// A library with a local heap of that many bytes, as its HEAPSIZE line gave.
+#define WIN16_LIBRARY_HEAP(exports, libMain, wep, heapSize) \
+  WIN16_MODULE_DEF_(exports, libMain, wep, false, heapSize)
 // A program: its exports (window procedures, callbacks given by name).
-#define WIN16_PROGRAM(exports) WIN16_MODULE_DEF_(exports, nullptr, nullptr, true)
+#define WIN16_PROGRAM(exports) WIN16_MODULE_DEF_(exports, nullptr, nullptr, true, 0)
 #endif

@@ -39,6 +39,9 @@ void EndAllTasks();
 bool TaskIsEnding(HTASK task);
 HINSTANCE TaskInstance(HTASK task);
 const char* TaskModuleName(HTASK task);
+// The newest instance of a program still running besides except, or 0:
+// the previous-instance handle a program's start-up is given.
+HINSTANCE PreviousInstance(const char* moduleName, HINSTANCE except);
 
 // Programs that WinExec can start, by module name ("KGMAKER"). The main
 // function runs as the new task's body.

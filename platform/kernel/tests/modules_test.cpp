@@ -3,6 +3,7 @@
 
 #include "session_fixture.h"
 #include "win16.h"
+#include "win16/dos.h"
 
 namespace {
 
@@ -88,6 +89,39 @@ TEST_F(ModulesTest, LibrariesATaskLeftLoadedAreFreedWhenItEnds) {
   win16::kernel::RunUntilIdle();
   EXPECT_GT(loaded, 32);
   EXPECT_EQ(GetModuleHandle("TESTDLL"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModulesTest, BareNamesAreFoundThroughPathAfterTheWindowsDirectories) {
+  EXPECT_LE(LoadLibrary("TESTDLL.DLL"), 32);
+  win16::dos::SetEnvironmentVariable("PATH", "C:\\NOWHERE; C:\\KINOGLYPH ");
+  HINSTANCE h = LoadLibrary("TESTDLL.DLL");
+  ASSERT_GT(h, 32);
+  char name[128];
+  GetModuleFileName(h, name, sizeof name);
+  EXPECT_STREQ(name, "C:\\KINOGLYPH\\TESTDLL.DLL");
+  OFSTRUCT ofs{};
+  EXPECT_NE(OpenFile("TESTDLL.DLL", &ofs, OF_EXIST), HFILE_ERROR);
+  EXPECT_STREQ(ofs.szPathName, "C:\\KINOGLYPH\\TESTDLL.DLL");
+  FreeLibrary(h);
+}
+
+TEST(StackSwitchTest, SwitchesAreRecordedAndBalanced) {
+  win16::testing::TempSession session;
+  SwitchStackTo(0x1234, 13310, 0x40);
+  win16::kernel::StackSwitchLog log = win16::kernel::GetStackSwitchLog();
+  EXPECT_EQ(log.switches, 1u);
+  EXPECT_EQ(log.depth, 1);
+  EXPECT_EQ(log.segment, 0x1234u);
+  EXPECT_EQ(log.pointer, 13310u);
+  EXPECT_EQ(log.limit, 0x40u);
+  SwitchStackBack();
+  log = win16::kernel::GetStackSwitchLog();
+  EXPECT_EQ(log.switchesBack, 1u);
+  EXPECT_EQ(log.depth, 0);
 }
 
 }  // namespace
