@@ -1,6 +1,9 @@
 // Registration, detection from WIN.INI, the error record and its text,
 // through the library's exports.
+#include <cstring>
+
 #include "mail_fixture.h"
+#include "win16/ver.h"
 
 using namespace mailtest;
 using win16::mail::MailSystem;
@@ -114,6 +117,42 @@ TEST_F(ContextTest, TheLibraryExportsItsTableByOrdinal) {
   EXPECT_TRUE(same[19]);
   EXPECT_TRUE(same[20]);
   EXPECT_TRUE(same[21]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextTest, TheVersionIsTheLibraryFilesOwn) {
+  static WORD result;
+  static DWORD high, low;
+  static std::vector<BYTE> block;
+  InApp([&](HWND) {
+    high = low = 0xDEAD;
+    result = Entry<decltype(MAILVERSION)>("MAILVERSION")(&high, &low);
+    DWORD size = GetFileVersionInfoSize(libraryPath_.c_str(), nullptr);
+    block.assign(size, 0);
+    GetFileVersionInfo(libraryPath_.c_str(), 0, size, block.data());
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(high, 0x00030000u);
+  EXPECT_EQ(low, 0x00000001u);
+  // The root block, byte for byte: size, value size 52, the key padded to
+  // 4 bytes, then the fixed part.
+  ASSERT_GE(block.size(), 72u);
+  const BYTE head[] = {52, 0, 'V', 'S', '_', 'V', 'E', 'R', 'S', 'I', 'O', 'N', '_', 'I', 'N', 'F', 'O', 0};
+  EXPECT_EQ(std::vector<BYTE>(block.begin() + 2, block.begin() + 20), std::vector<BYTE>(head, head + 18));
+  EXPECT_EQ(block[0] | block[1] << 8, static_cast<int>(block.size()));
+  const BYTE fixed[] = {0xBD, 0x04, 0xEF, 0xFE, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0, 0, 0, 3, 0, 1, 0, 0, 0,
+                        0x3F, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<BYTE>(block.begin() + 20, block.begin() + 72), std::vector<BYTE>(fixed, fixed + 52));
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\FileVersion", &value, &length));
+  EXPECT_STREQ(static_cast<const char*>(value), "3.0.0.1");
+  ASSERT_TRUE(VerQueryValue(block.data(), "\\VarFileInfo\\Translation", &value, &length));
+  EXPECT_EQ(length, 4u);
+  EXPECT_EQ(std::memcmp(value, "\x09\x04\xE4\x04", 4), 0);
 }
 
 }  // namespace
