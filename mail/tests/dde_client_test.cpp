@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mail_fixture.h"
+#include "zubra_install.h"
 
 using namespace mailtest;
 using win16::mail::MailSystem;
@@ -238,6 +239,40 @@ TEST_F(DdeTest, ASendLetInByTheWaitIsToldTheServerIsBusy) {
   });
   EXPECT_EQ(outer, 0);
   EXPECT_EQ(g_nested, kErrServerBusy);
+}
+
+}  // namespace
+
+namespace {
+
+// The Zubra client's texts go through its runtime's QrTranslate while the
+// runtime is loaded, found afresh at each send; without it, the OEM set.
+TEST_F(DdeTest, TheZubraClientsTextsGoThroughItsRuntimeWhileItIsLoaded) {
+  PostOffice office = Install(MailSystem::Zubra);
+  ASSERT_NE(zubra::testing::InstallZubra(session), 0);
+  static WORD withRuntime, without;
+  InApp([&](HWND owner) {
+    MailContext* c = nullptr;
+    Register(&c, owner);
+    HINSTANCE core = LoadLibrary("C:\\ZUBRA\\QRCORE.DLL");
+    EXPECT_GT(core, 32);
+    Outgoing o = StandardMessage();
+    o.cc.clear(), o.attachments.clear();
+    o.to = {"Bo \xC5kesson"};
+    o.lines = {"G\xE5"};
+    withRuntime = Send(c, o.Build());
+    FreeLibrary(core);
+    without = Send(c, o.Build());
+    Unregister(&c);
+  });
+  EXPECT_EQ(withRuntime, 0);
+  EXPECT_EQ(without, 0);
+  std::vector<std::string> cmds = Commands("Zubra");
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "2 Bo \xC3\x85kesson"), 1);  // UTF-8
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "5 G\xC3\xA5"), 1);
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "2 Bo \x8Fkesson"), 1);  // OEM
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "5 G\x86"), 1);
+  ASSERT_EQ(office.NewMail("bo").size(), 2u);
 }
 
 }  // namespace

@@ -58,6 +58,21 @@ std::string FromOem(const std::string& s) {
   return out;
 }
 
+// The Zubra client reads its texts back through its runtime when that is
+// loaded, else from the OEM set.
+std::string FromZubra(const std::string& s) {
+  using TranslateFn = WORD(WORD mode, LPCSTR text, WORD length, LPSTR out, WORD size);
+  if (HMODULE core = GetModuleHandle("qrcore.dll")) {
+    if (auto translate = win16::Proc<TranslateFn>(GetProcAddress(core, "QrTranslate"))) {
+      std::string out(s.size() + 1, '\0');
+      WORD n = translate(1, s.c_str(), static_cast<WORD>(s.size() + 1), out.data(), static_cast<WORD>(out.size()));
+      out.resize(n);
+      return out;
+    }
+  }
+  return FromOem(s);
+}
+
 std::string Behaviour(const PostOffice* office, const std::string& application) {
   return office ? charset::AnsiLowerString(office->Setting(application)) : "";
 }
@@ -67,7 +82,8 @@ BYTE Execute(Server& s, HWND self, const DdeCommand& c, BYTE* answer) {
   std::optional<PostOffice> office = PostOffice::Current();
   if (!office) return kNoPostOffice;
   office->Log(s.application, c.kind == DdeCommand::Invalid ? "?" : "command " + std::to_string(c.kind) + " " + c.argument);
-  auto header = [&](const std::string& v) { return s.convertHeaders ? FromOem(v) : v; };
+  auto header = [&](const std::string& v) { return s.convertHeaders ? FromZubra(v) : v; };
+  auto text = [&](const std::string& v) { return s.convertHeaders ? FromZubra(v) : FromOem(v); };
   switch (c.kind) {
     case DdeCommand::Invalid:
       return kBadCommand;
@@ -92,7 +108,7 @@ BYTE Execute(Server& s, HWND self, const DdeCommand& c, BYTE* answer) {
     case DdeCommand::To: s.draft.to.push_back(header(c.argument)); return 0;
     case DdeCommand::Cc: s.draft.cc.push_back(header(c.argument)); return 0;
     case DdeCommand::Subject: s.draft.subject = header(c.argument); return 0;
-    case DdeCommand::Text: s.draft.text += FromOem(c.argument) + "\r\n"; return 0;
+    case DdeCommand::Text: s.draft.text += text(c.argument) + "\r\n"; return 0;
     case DdeCommand::AttachFile: {
       std::string bytes;
       if (!ReadDosFile(c.argument, &bytes)) return kBadAttachment;
