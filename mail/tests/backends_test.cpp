@@ -165,6 +165,29 @@ TEST_F(BackEndTest, KindThreeWithASessionSendsByVimUnlessThePasteFlagIsSet) {
   }
   EXPECT_EQ(created, closed);
   EXPECT_EQ(created, 1u);
+
+  // An attachment VIM cannot read fails the send, and that message is closed too.
+  o.attachments.push_back("C:\\FILMER\\SAKNAS.KGM");
+  Result r = Run(o, &login);
+  EXPECT_EQ(r.send, kErrAttach);
+  EXPECT_EQ(r.text, "The attachment could not be read");
+  closed = 0;
+  for (const std::string& line : Calls("VIM")) closed += line.rfind("VIMCloseMessage ", 0) == 0;
+  EXPECT_EQ(closed, 2u);
+}
+
+TEST_F(BackEndTest, PxiAsksForRecipientsWhenItHasNone) {
+  PostOffice office = Install(MailSystem::Pxi);
+  win16::user::QueueDialogAnswer([](HWND dialog) {
+    SetDlgItemText(dialog, win16::mail::kAddressCc, "Bo");
+    win16::user::ClickDlgItem(dialog, IDOK);
+  });
+  Outgoing o = StandardMessage();
+  o.to.clear(), o.cc.clear();
+  EXPECT_EQ(Run(o, nullptr).send, 0);
+  EXPECT_EQ(office.NewMail("bo").size(), 1u);
+  EXPECT_EQ(Calls("PXI").back(), "PXISendMail recipients=0 files=3 flags=1 file=C:\\FILMER\\MOTE.KGM "
+                                 "file=C:\\FILMER\\DEMO.KGM file=C:\\FILMER\\LJUD.WAV -> 0");
 }
 
 TEST_F(BackEndTest, VimMarksTheToRecipientItDidNotAccept) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mail_fixture.h"
+#include "win16/faults.h"
 #include "win16/ver.h"
 
 using namespace mailtest;
@@ -99,6 +100,46 @@ TEST_F(ContextTest, ACountWithoutItsArrayIsAnInvalidParameter) {
   });
   EXPECT_EQ(result, kErrParameter);
   EXPECT_EQ(text, "An invalid parameter was detected");
+}
+
+TEST_F(ContextTest, RegistrationWithoutMemoryIsRefused) {
+  WriteProfileString("MervoMail", "Application", "PostrixWin");
+  WriteProfileString("MervoMail", "Program", "C:\\POSTRIX\\POSTRIX.EXE");
+  static WORD first, second;
+  static bool firstNull, secondKept;
+  InApp([&](HWND owner) {
+    MailContext* c = reinterpret_cast<MailContext*>(1);
+    win16::faults::FailNthGlobalAlloc(1);
+    first = Register(&c, owner);
+    firstNull = c == nullptr;
+    win16::faults::FailNthGlobalAlloc(2);  // the conversation block
+    second = Register(&c, owner);
+    secondKept = c != nullptr && c->dde == nullptr;
+    Unregister(&c);
+  });
+  EXPECT_EQ(first, kErrMemory);
+  EXPECT_TRUE(firstNull);
+  EXPECT_EQ(second, kErrMemory);
+  EXPECT_TRUE(secondKept);
+}
+
+TEST_F(ContextTest, TheMailErrorBoxShowsTheRecordedText) {
+  static WORD id;
+  win16::user::MessageBoxLog().clear();
+  win16::user::AnswerNextBox(IDOK);
+  InApp([&](HWND owner) {
+    SetLibraryInstance(library_);
+    MailContext c{};
+    c.owner = owner;
+    id = MailErrorBox(owner, 4, kSourceMapi, &c);
+    EXPECT_EQ(c.errorId, 0);  // the text consumed the record
+  });
+  EXPECT_EQ(id, kErrDisk);
+  ASSERT_EQ(win16::user::MessageBoxLog().size(), 1u);
+  const auto& box = win16::user::MessageBoxLog()[0];
+  EXPECT_EQ(box.text, "Your disk does not have enough room to complete this operation");
+  EXPECT_EQ(box.caption, "Mail Error");
+  EXPECT_EQ(box.type & MB_ICONEXCLAMATION, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
 TEST_F(ContextTest, TheLibraryExportsItsTableByOrdinal) {
