@@ -109,13 +109,14 @@ WORD MapiLogon(MailContext* c, MailLoginRecord* r) {
   r->context = c;
   r->nameRequired = 1;
   r->passwordRequired = 1;
+  // The dialog records what its log-in gave.
   WORD result = ShowLoginDialog(c, r);
   if (result == kCancelled) {
     r->name[0] = 0;
     std::memset(r->password, 0, sizeof r->password);
     return RecordMailError(kCancelled, kSourceOwn, c);
   }
-  return RecordMailError(result, kSourceMapi, c);
+  return result;
 }
 
 WORD MapiLogoff(MailContext* c) {

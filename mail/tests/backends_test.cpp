@@ -117,6 +117,15 @@ TEST_F(BackEndTest, MapiLogInAndNameFailures) {
   EXPECT_EQ(Run(o, &right).send, kErrNotUnique);
   EXPECT_TRUE(office.NewMail("bo").empty());
   for (const std::string& line : office.CallLog()) EXPECT_EQ(line.find("hemligt"), std::string::npos);
+
+  // Without a name the default comes from MSMAIL.INI, which must be there.
+  std::remove(session.Host("C:\\WINDOWS\\MSMAIL.INI").c_str());
+  MailLoginRecord nameless = FullLogin();
+  nameless.name[0] = 0;
+  o.to = {"Bo"};
+  win16::user::AnswerNextBox(IDCANCEL);
+  r = Run(o, &nameless);
+  EXPECT_EQ(r.login, kErrSystem);
 }
 
 TEST_F(BackEndTest, MapiMissingOrIncompleteIsASystemError) {
