@@ -268,3 +268,42 @@ TEST_F(BackEndTest, VimLogInCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Send dialog's check of each recipient, by mail kind.
+TEST_F(BackEndTest, RecipientNamesAreCheckedByTheKindsMailSystem) {
+  struct Case {
+    MailSystem kind;
+    const char* name;
+    WORD id;
+  } cases[] = {
+      {MailSystem::Postrix, "Bo", 0},          {MailSystem::Postrix, "Nobody", kErrNotUnique},
+      {MailSystem::Postrix, "Da", kErrMailApp},  // ambiguous: VIM's 261 is not in the table
+      {MailSystem::Mapi, "Bo", 0},             {MailSystem::Mapi, "Da", kErrNotUnique},
+      {MailSystem::Zubra, "Nobody", 0},        // the Zubra client checks nothing here
+  };
+  for (const Case& c : cases) {
+    win16::testing::TempSession fresh;
+    win16::mail::InstallMailSystem(fresh, c.kind);
+    libraryPath_ = fresh.InstallModule("MRVPOST3.DLL", "C:\\KINO");
+    static WORD login, id;
+    static const Case* current;
+    current = &c;
+    InApp([&](HWND owner) {
+      // The library's own code, with its strings from the loaded module.
+      SetLibraryInstance(library_);
+      MailContext* ctx = nullptr;
+      MAILREGISTER(&ctx, owner);
+      MailLoginRecord r = FullLogin();
+      login = MAILLOGIN(ctx, &r);
+      id = CheckRecipientName(ctx, current->name);
+      MAILLOGOUT(ctx);
+      MAILUNREGISTER(&ctx);
+    });
+    EXPECT_EQ(login, 0) << c.name;
+    EXPECT_EQ(id, c.id) << static_cast<int>(c.kind) << " " << c.name;
+  }
+}
+
+}  // namespace
