@@ -276,3 +276,25 @@ TEST_F(DdeTest, TheZubraClientsTextsGoThroughItsRuntimeWhileItIsLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DdeTest, PostrixIsAskedOnlyForNewMail) {
+  PostOffice office = Install(MailSystem::Postrix);
+  ASSERT_GT(WinExec("C:\\POSTRIX\\POSTRIX.EXE", SW_SHOWMINIMIZED), 32);
+  win16::kernel::RunUntilIdle();
+  static WORD empty;
+  static WORD flags;
+  InApp([&](HWND owner) {
+    MailContext* c = nullptr;
+    Register(&c, owner);
+    empty = Check(c);
+    flags = c->flags;
+    Unregister(&c);
+  });
+  EXPECT_EQ(empty, 0);
+  EXPECT_TRUE(flags & kFlagDdeAnswers);
+  EXPECT_EQ(Commands("PostrixWin"), (std::vector<std::string>{"11 "}));
+}
+
+}  // namespace
