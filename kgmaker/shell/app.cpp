@@ -4,8 +4,11 @@
 
 #include <framework/window.h>
 
+#include <foundation/kgexception.h>
+
 #include "module_loader.h"
 #include "resources/resource.h"
+#include "stage.h"
 
 CKGApp::CKGApp() {
   m_playHotkey.SetKey(IDS_KEY_SPACE, FALSE);
@@ -49,4 +52,100 @@ void CKGApp::OnHelpSearch() {
     m_pMainWnd->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
   static const char kEmptyKey[] = "";
   WinHelp(win16::kernel::FarAddressOf(kEmptyKey), HELP_PARTIALKEY);
+}
+
+CKGStage* GetCurrentStage() {
+  CWinApp* app = AfxGetApp();
+  if (!app || !app->m_pMainWnd || !app->m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return nullptr;
+  CDocument* doc = static_cast<CFrameWnd*>(app->m_pMainWnd)->GetActiveDocument();
+  return doc && doc->IsKindOf(RUNTIME_CLASS(CKGStage)) ? static_cast<CKGStage*>(doc) : nullptr;
+}
+
+BOOL CKGApp::OnIdle(LONG count) {
+  BOOL more = CWinApp::OnIdle(count);
+  if (CKGStage* stage = CKGStage::GetCurrent()) stage->RunPlayLoop();
+  return more;
+}
+
+namespace {
+
+void ShowWithFile(UINT id, LPCSTR fileName) {
+  CString text;
+  AfxFormatString1(text, id, fileName ? fileName : "");
+  AfxMessageBox(text, MB_OK, 0);
+}
+
+// Part n of a text whose parts are separated by line ends; empty when the
+// text has fewer parts.
+CString SubString(const CString& text, int n) {
+  int start = 0;
+  for (; n > 0; --n) {
+    int end = text.Mid(start).Find('\n');
+    if (end < 0) return CString();
+    start += end + 1;
+  }
+  CString rest = text.Mid(start);
+  int end = rest.Find('\n');
+  return end < 0 ? rest : rest.Left(end);
+}
+
+}  // namespace
+
+void CKGApp::ReportException(CException* e, LPCSTR fileName) {
+  if (!e) return;
+  if (e->IsKindOf(RUNTIME_CLASS(CKinoglyphException))) {
+    switch (static_cast<CKinoglyphException*>(e)->m_code) {
+      case KGERR_BAD_FILE: ShowWithFile(IDS_ERR_BAD_FILE, fileName); break;
+      case KGERR_NEWER_VERSION: ShowWithFile(IDS_ERR_NEWER_VERSION, fileName); break;
+      case KGERR_PACKED_MODULE_MISSING: ShowWithFile(IDS_ERR_PACKED_MODULE, fileName); break;
+      case KGERR_PLAYER_MISSING: ShowWithFile(IDS_ERR_PLAYER_MISSING, fileName); break;
+      case KGERR_NO_SOUND: ShowWithFile(IDS_ERR_NO_SOUND_DATA, fileName); break;
+      case KGERR_SOUND_CONVERSION: ShowWithFile(IDS_ERR_SOUND_CONVERSION, fileName); break;
+      case KGERR_DISK_FULL: AfxMessageBox(IDS_ERR_DISK_FULL); break;
+      default: break;
+    }
+    return;
+  }
+  if (e->IsKindOf(RUNTIME_CLASS(CFileException))) {
+    switch (static_cast<CFileException*>(e)->m_cause) {
+      case CFileException::none: break;
+      case CFileException::fileNotFound: ShowWithFile(IDS_FILE_NOT_FOUND, fileName); break;
+      case CFileException::badPath: ShowWithFile(IDS_FILE_BAD_PATH, fileName); break;
+      case CFileException::tooManyOpenFiles: AfxMessageBox(IDS_FILE_TOO_MANY_OPEN); break;
+      case CFileException::accessDenied: ShowWithFile(IDS_FILE_ACCESS_DENIED, fileName); break;
+      case CFileException::invalidFile: ShowWithFile(IDS_FILE_INVALID, fileName); break;
+      case CFileException::directoryFull: AfxMessageBox(IDS_FILE_DIRECTORY_FULL); break;
+      case CFileException::badSeek: ShowWithFile(IDS_FILE_BAD_SEEK, fileName); break;
+      case CFileException::hardIO: ShowWithFile(IDS_FILE_HARD_IO, fileName); break;
+      case CFileException::sharingViolation: ShowWithFile(IDS_FILE_SHARING, fileName); break;
+      case CFileException::lockViolation: ShowWithFile(IDS_FILE_LOCKING, fileName); break;
+      case CFileException::diskFull: ShowWithFile(IDS_FILE_DISK_FULL, fileName); break;
+      case CFileException::endOfFile: ShowWithFile(IDS_FILE_END_OF_FILE, fileName); break;
+      default: ShowWithFile(IDS_FILE_GENERIC, fileName); break;
+    }
+    return;
+  }
+  if (e->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
+    AfxMessageBox(IDS_ERR_NO_MEMORY);
+    return;
+  }
+  AfxMessageBox(IDS_ERR_ACTIVITY);
+}
+
+void CKGApp::RemoveFromRecentFileList(LPCSTR path) {
+  CString target(path ? path : "");
+  target.MakeUpper();
+  int kept = 0;
+  for (int i = 0; i < FW_MRU_COUNT; ++i) {
+    m_strRecentFiles[i].MakeUpper();
+    if (m_strRecentFiles[i] == target) m_strRecentFiles[i].Empty();
+    if (!m_strRecentFiles[i].IsEmpty()) m_strRecentFiles[kept++] = m_strRecentFiles[i];
+  }
+  for (int i = kept; i < FW_MRU_COUNT; ++i) m_strRecentFiles[i].Empty();
+}
+
+void CKGApp::LoadDocumentTypeTexts() {
+  CString templateText;
+  templateText.LoadString(IDR_MOVIETYPE);
+  m_fileTypeId = SubString(templateText, 5);
 }

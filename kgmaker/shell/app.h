@@ -5,13 +5,16 @@
 
 #include <memory>
 
+#include <foundation/namelist.h>
 #include <framework/app.h>
 
 #include "dialogs/zubra_fields.h"
 #include "foundation/dialogslib.h"
+#include "foundation/regsettings.h"
 #include "shell/hotkey.h"
 
 class CKGModuleLoader;
+class CKGStage;
 
 class CKGApp : public CWinApp {
  public:
@@ -21,6 +24,29 @@ class CKGApp : public CWinApp {
 
   // Loads the cursor table.
   BOOL InitApplication() override;
+  // The framework's idle processing, then a pass of the play loop while a
+  // movie document exists.
+  BOOL OnIdle(LONG count) override;
+
+  // Shows the message for a caught exception; fileName replaces %1.
+  void ReportException(CException* e, LPCSTR fileName = nullptr);
+  void RemoveFromRecentFileList(LPCSTR path);
+  // The files in use (the opened movie, logo and caption files ...).
+  CENameList& GetFilesInUse() { return m_filesInUse; }
+
+  // Playback options.
+  BOOL GetRepeat() const { return m_repeat; }
+  void SetRepeat(BOOL on) { m_repeat = static_cast<WORD>(on); }
+  BOOL GetCloseAfterPlayback() const { return m_closeAfterPlayback; }
+  void SetCloseAfterPlayback(BOOL on) { m_closeAfterPlayback = static_cast<WORD>(on); }
+  BOOL GetPauseAfterFirstFrame() const { return m_pauseAfterFirstFrame; }
+  void SetPauseAfterFirstFrame(BOOL on) { m_pauseAfterFirstFrame = static_cast<WORD>(on); }
+  WORD GetPlayCount() const { return m_playCount; }
+  void SetPlayCount(WORD count) { m_playCount = count; }
+  BOOL GetPlaybackDisplay() const { return m_playbackDisplay; }
+  void SetPlaybackDisplay(BOOL on) { m_playbackDisplay = static_cast<WORD>(on); }
+  BOOL GetReferToFile() const { return m_referToFile; }
+  void SetReferToFile(BOOL on) { m_referToFile = static_cast<WORD>(on); }
 
   // The common-dialogs library binding.
   CEDialogsLibrary& GetDialogsLibrary() { return m_dialogsLibrary; }
@@ -74,10 +100,21 @@ class CKGApp : public CWinApp {
   CKGCommandHotkey m_prevHotkey;
   CKGCommandHotkey m_nextHotkey;
 
+  // The settings in the registration database; users set the base key
+  // before each group of reads.
+  CERegSettings& GetSettings() { return m_settings; }
+  // Takes the movie type's texts from the document-template string.
+  void LoadDocumentTypeTexts();
+  // The movie type's name in the registration database, the root of every
+  // settings key; empty until the texts are loaded.
+  const CString& GetFileTypeId() const { return m_fileTypeId; }
+
  private:
   CEDialogsLibrary m_dialogsLibrary;
   CKGZubraFields m_zubraFields;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
+  CERegSettings m_settings;
+  CString m_fileTypeId;
   HCURSOR m_cursors[kCursorCount] = {};
   HCURSOR m_replacedCursor = 0;
   WORD m_recordingDisplay = TRUE;
@@ -89,7 +126,16 @@ class CKGApp : public CWinApp {
   WORD m_hideImportScriptMsg = FALSE;
   WORD m_hideExportScriptMsg = FALSE;
   WORD m_recentRecorder = FALSE;
+  CENameList m_filesInUse;
+  WORD m_referToFile = FALSE;
+  WORD m_playbackDisplay = TRUE;
+  WORD m_closeAfterPlayback = FALSE;
+  WORD m_repeat = FALSE;
+  WORD m_pauseAfterFirstFrame = FALSE;
+  WORD m_playCount = 1;
 };
 
 // The running program's application object, or null.
 CKGApp* GetKGApp();
+// The active movie document of the main window, or none.
+CKGStage* GetCurrentStage();

@@ -171,11 +171,12 @@ class ScriptResourceTest : public win16::testing::SessionTest {
 };
 
 TEST_F(ScriptResourceTest, LoadsTheProgramsTextResourceUpToItsPadding) {
+  // The kernel keeps the modules until the session ends, after this body.
   static const BYTE kText[] = "VER\r\n2\r\nEF\r\n\0\0\0";
-  const win16::ResourceDef entry{0, "TEXT", 0, "INSTALLDATA", kText, sizeof kText};
-  const win16::ResourceTable with{&entry, 1}, without{nullptr, 0};
-  const win16::ModuleDef a{"SCRIPTA", nullptr, 0, &with, nullptr, nullptr, true};
-  const win16::ModuleDef b{"SCRIPTB", nullptr, 0, &without, nullptr, nullptr, true};
+  static const win16::ResourceDef entry{0, "TEXT", 0, "INSTALLDATA", kText, sizeof kText};
+  static const win16::ResourceTable with{&entry, 1}, without{nullptr, 0};
+  static const win16::ModuleDef a{"SCRIPTA", nullptr, 0, &with, nullptr, nullptr, true};
+  static const win16::ModuleDef b{"SCRIPTB", nullptr, 0, &without, nullptr, nullptr, true};
   CKGInstallScript script;
   AfxSetInstanceHandle(win16::kernel::RegisterModule(&a, "C:\\SCRIPTA.EXE"));
   ASSERT_TRUE(script.Load());

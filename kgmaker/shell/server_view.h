@@ -1,0 +1,38 @@
+// CServerView: the control panel, the movie document's one view. The
+// movie engine asks it about the sound control and clears its undo memory.
+#pragma once
+
+#include <framework.h>
+
+class CServerView : public CView {
+  DECLARE_DYNCREATE(CServerView)
+ public:
+  CServerView() = default;
+
+  void OnDraw(CDC*) override {}
+
+  // Which erase can be undone: 0 none, 1 sound track, 2 picture track.
+  WORD GetUndoKind() const { return m_undoKind; }
+  void SetUndoKind(WORD kind) { m_undoKind = kind; }
+
+  // FALSE without a wave-out device.
+  BOOL IsSoundOn() const;
+  BOOL IsSoundEnabled() const { return m_soundOn; }
+  void SetSoundOn(BOOL on) { m_soundOn = on; }
+  BOOL IsSoundControlEnabled() const { return m_soundControlEnabled; }
+  void EnableSoundControl() { m_soundControlEnabled = TRUE; }
+  void DisableSoundControl() { m_soundControlEnabled = FALSE; }
+  // Sends the volume slider's value to the device again.
+  void ApplyVolume() {}
+  BOOL IsSoundStartFailed() const { return m_soundStartFailed; }
+  void SetSoundStartFailed(BOOL failed) { m_soundStartFailed = failed; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  WORD m_undoKind = 0;
+  BOOL m_soundOn = TRUE;
+  BOOL m_soundControlEnabled = FALSE;
+  BOOL m_soundStartFailed = FALSE;
+};
