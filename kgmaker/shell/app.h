@@ -100,6 +100,16 @@ class CKGApp : public CWinApp {
   CKGCommandHotkey m_prevHotkey;
   CKGCommandHotkey m_nextHotkey;
 
+  // The file prompt of Open and Save As: the movie open or save dialog.
+  BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open,
+                        CDocTemplate* tmpl) override;
+  // Set around every modal dialog of the program.
+  void SetDialogActive(BOOL active) { m_dialogActive = static_cast<WORD>(active); }
+  BOOL IsDialogActive() const { return m_dialogActive; }
+  // The directory last used for movies.
+  const CString& GetLastMoviePath() const { return m_lastMoviePath; }
+  void SetLastMoviePath(LPCSTR path) { m_lastMoviePath = path; }
+
   // The settings in the registration database; users set the base key
   // before each group of reads.
   CERegSettings& GetSettings() { return m_settings; }
@@ -110,6 +120,8 @@ class CKGApp : public CWinApp {
   const CString& GetFileTypeId() const { return m_fileTypeId; }
 
  private:
+  WORD m_dialogActive = FALSE;
+  CString m_lastMoviePath;
   CEDialogsLibrary m_dialogsLibrary;
   CKGZubraFields m_zubraFields;
   std::unique_ptr<CKGModuleLoader> m_pModuleLoader;
