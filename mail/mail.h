@@ -6,8 +6,7 @@
 
 namespace mrvpost3 {
 
-// Mail kinds.
-enum : WORD {
+enum MailKind : WORD {
   kKindNone = 0,
   kKindZubra = 1,
   kKindPostrix = 2,
