@@ -22,7 +22,7 @@ test: build
 # Benchmarks with their goals; not part of `make test` (figures from a
 # shared machine are noisy), which only checks that they still run.
 bench: build
-	@tests/bench/run_benchmarks.py $(BUILD)
+	@tests/bench/run_benchmarks.py $(BUILD) --instructions
 
 # Every test again with the address and undefined-behaviour sanitizers, in
 # $(BUILD)-asan. Leak reports are off: the session keeps its tables for the
