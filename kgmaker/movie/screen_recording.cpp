@@ -88,6 +88,9 @@ void SetCursor(int index) {
   if (CKGApp* app = GetKGApp()) app->SetAppCursor(index);
 }
 
+// The movie file's own GetLength is the playing time.
+DWORD FileLength(CFile& file) { return file.CFile::GetLength(); }
+
 void WriteBytes(CEFile& file, const void* data, size_t size) {
   if (size) file.Write(data, static_cast<UINT>(size));
 }
@@ -290,6 +293,9 @@ BOOL StartScreenRecordingSession(HINSTANCE instance, CKGMovieSession& session) {
     CKGMovieFile& file = session.GetMovieFile();
     file.Reset();
     file.OpenNew(CFile::modeReadWrite);
+    // Reopened without the create flag, so the items' own opening for
+    // writing keeps it open where it is.
+    file.OpenMode(CFile::modeReadWrite);
     r.path = file.GetPath();
     CKGDataItem::SetSharedItemFile(&file);
     file.SeekToBegin();
@@ -352,7 +358,7 @@ void InitPictureClipHeader(kg::movie::PictureClipHeader& header) {
 void PrepareScreenRecording(CKGMovieSession& session) {
   RecordingContext& r = g_rec;
   CKGMovieFile& file = session.GetMovieFile();
-  if (!file.IsOpen()) file.OpenMode(CFile::modeReadWrite);
+  if (!file.IsOpen() || file.GetOpenMode() != CFile::modeReadWrite) file.OpenMode(CFile::modeReadWrite);
   file.SeekToEnd();
   r.bufferMemory = CheckedGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kBufferSize);
   r.buffer = static_cast<LPBYTE>(CheckedGlobalLock(r.bufferMemory));
@@ -506,7 +512,7 @@ void StopScreenCapture(CKGMovieSession& session) {
     const DWORD duration = session.GetMovieTime() - r.startClock;
     r.clipHeader.recordedDuration = r.clipHeader.playDuration = duration;
     r.clip->SetDuration(duration);
-    r.clip->SetOffset(file.GetLength());
+    r.clip->SetOffset(FileLength(file));
     auto bytes = kg::movie::WriteClipHeader(r.clipHeader);
     r.clip->Lock();
     r.clip->Seek(0);
@@ -552,7 +558,7 @@ BOOL FinishRecordingFile(CKGMovieSession& session) {
   try {
     StopScreenCapture(session);
     SetState(session, 5);
-    if (!file.IsOpen() || file.GetOpenMode() != CFile::modeReadWrite) file.OpenMode(CFile::modeReadWrite);
+    if (!file.IsOpen() || file.GetOpenMode() != CFile::modeReadWrite) { CFileException fe; BOOL ok = file.OpenMode(CFile::modeReadWrite, &fe); fprintf(stderr, "DBG ok %d cause %d os %ld\n", ok, fe.m_cause, (long)fe.m_lOsError); }
     file.SeekToEnd();
 
     CKGApp* app = GetKGApp();
@@ -563,11 +569,11 @@ BOOL FinishRecordingFile(CKGMovieSession& session) {
       info.captionsShown = app->GetCaptionWindowShownOnRecord();
     }
     auto infoItem = std::make_unique<CKGDataItem>(&file, 0, TRUE);
-    infoItem->SetOffset(file.GetLength());
+    infoItem->SetOffset(FileLength(file));
     std::vector<BYTE> infoBytes = kg::movie::WriteInfoRecord(info);
     file.SeekToEnd();
     WriteBytes(file, infoBytes.data(), infoBytes.size());
-    infoItem->SetSize(file.GetLength() - infoItem->GetOffset());
+    infoItem->SetSize(FileLength(file) - infoItem->GetOffset());
     infoItem->SetEntryFields({kg::movie::DIR_INFO, infoItem->GetId(), 0, 0, kg::movie::kNoTime, kg::movie::kNoTime});
     infoItem->Unload();
     r.itemList->Insert(infoItem.release());
@@ -580,7 +586,7 @@ BOOL FinishRecordingFile(CKGMovieSession& session) {
       entries.push_back(entry);
     }
     std::vector<BYTE> directory = kg::movie::WriteDirectory(entries);
-    r.header.directoryOffset = file.GetLength();
+    r.header.directoryOffset = FileLength(file);
     file.SeekToEnd();
     WriteBytes(file, directory.data(), directory.size());
     r.header.length = session.GetMovieTime();

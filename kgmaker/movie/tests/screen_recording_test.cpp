@@ -1,0 +1,467 @@
+// Screen recordings made by the movie document: the capture client that
+// stamps and buffers chunks, the file a recording writes in each record
+// mode, the microphone stretches, the stop and its wait for the sound, and
+// end to end with the real capture and sound libraries: a scene drawn by a
+// task is recorded with the microphone, reopened and played, and the
+// playback must show the screen and play the recorded samples.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <win16/faults.h>
+#include <win16/mmsystem.h>
+
+#include "capture_client.h"
+#include "screen_recording.h"
+#include "shell/server_view.h"
+#include "sound_recorder.h"
+#include "stage_fixture.h"
+#include "win16/bytes.h"
+#include "win16/task.h"
+
+namespace kg::movie::testing {
+namespace {
+
+// ---- A capture library that delivers only what the test hands it --------------
+
+struct FakeCapture {
+  CaptureClient client{};
+  int starts = 0;
+  std::vector<int16_t> stops;
+  int flushes = 0;
+  Bytes screenShot;  // records the screen grab delivers
+};
+
+FakeCapture& Fake() {
+  static FakeCapture f;
+  return f;
+}
+
+void Deliver(const Bytes& records) {
+  Bytes chunk(2 + records.size());
+  win16::bytes::PutU16(chunk.data(), static_cast<WORD>(records.size()));
+  std::copy(records.begin(), records.end(), chunk.begin() + 2);
+  Fake().client.writeProc(Fake().client.clientData, chunk.data(), static_cast<WORD>(chunk.size()), 1);
+}
+
+int16_t FakeStartRecord(CaptureClient* client) {
+  Fake().client = *client;
+  ++Fake().starts;
+  return 1;
+}
+void FakeStopRecord(int16_t id) { Fake().stops.push_back(id); }
+void FakeScreenShot() {
+  if (!Fake().screenShot.empty()) Deliver(Fake().screenShot);
+}
+void FakeFlush() { ++Fake().flushes; }
+
+// The parts of a finished movie file.
+struct Layout {
+  MovieHeader header;
+  std::vector<DirectoryEntry> entries;
+  Bytes bytes;
+  std::vector<WORD> Types() const {
+    std::vector<WORD> t;
+    for (const DirectoryEntry& e : entries) t.push_back(e.type);
+    return t;
+  }
+  Bytes Item(const DirectoryEntry& e) const {
+    return Bytes(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
+  }
+  const DirectoryEntry* Find(WORD type, size_t nth = 0) const {
+    for (const DirectoryEntry& e : entries)
+      if (e.type == type && nth-- == 0) return &e;
+    return nullptr;
+  }
+};
+
+Layout ParseMovie(const Bytes& b) {
+  Layout l;
+  l.bytes = b;
+  if (b.size() < kHeaderSize) return l;
+  l.header = ReadHeader(std::span<const BYTE, kHeaderSize>(b.data(), kHeaderSize));
+  if (l.header.directoryOffset + l.header.directorySize <= b.size()) {
+    auto dir = ReadDirectory(std::span<const BYTE>(b.data() + l.header.directoryOffset, l.header.directorySize));
+    if (dir) l.entries = *dir;
+  }
+  return l;
+}
+
+// Chunks of a picture stream: [stamp][n][n record bytes] each.
+struct StoredChunk {
+  DWORD stamp;
+  Bytes records;
+  bool operator==(const StoredChunk&) const = default;
+};
+
+std::vector<StoredChunk> Chunks(const Bytes& stream) {
+  std::vector<StoredChunk> out;
+  for (size_t at = 0; at + 6 <= stream.size();) {
+    WORD n = win16::bytes::GetU16(&stream[at + 4]);
+    if (at + 6 + n > stream.size()) break;
+    out.push_back({win16::bytes::GetU32(&stream[at]), Bytes(stream.begin() + at + 6, stream.begin() + at + 6 + n)});
+    at += 6 + n;
+  }
+  return out;
+}
+
+class ScreenRecordingTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    Fake() = {};
+    pfnStartRecord = StartRecordProc(&FakeStartRecord);
+    pfnStopRecord = StopRecordProc(&FakeStopRecord);
+    pfnScreenShot = ScreenShotProc(&FakeScreenShot);
+    pfnSetFlushAlways = FlushAlwaysProc(&FakeFlush);
+    pfnResetFlushAlways = FlushAlwaysProc(&FakeFlush);
+    App().SetAuthorText("Per Persson");
+    App().SetCompanyText("Mervo AB");
+  }
+  void TearDown() override {
+    win16::faults::SetWriteLimit(0);
+    win16::faults::SetCreateDCFailure(false);
+    if (serverView_ && stage_) stage_->RemoveView(serverView_.get());
+    serverView_.reset();
+    UnbindSound();
+    pfnStartRecord = {};
+    pfnStopRecord = {};
+    pfnScreenShot = {};
+    pfnSetFlushAlways = {};
+    pfnResetFlushAlways = {};
+    StageTest::TearDown();
+    if (capture_ > 32) FreeLibrary(capture_);
+  }
+
+  CServerView& View() {
+    if (!serverView_) {
+      serverView_ = std::make_unique<CServerView>();
+      Stage().AddView(serverView_.get());
+    }
+    return *serverView_;
+  }
+
+  void BindSound(const char* file) {
+    sound_ = LoadLibrary(session.InstallModule(file, "C:\\KINO").c_str());
+    ASSERT_GT(sound_, 32);
+    pfnLoadSndToolkit = LoadSndToolkitProc(GetProcAddress(sound_, "LoadSndToolkit"));
+    pfnUnloadSndToolkit = UnloadSndToolkitProc(GetProcAddress(sound_, "UnloadSndToolkit"));
+    pfnRecordSndFile = RecordSndFileProc(GetProcAddress(sound_, "RecordSndFile"));
+    pfnPlaySndFile = PlaySndFileProc(GetProcAddress(sound_, "PlaySndFile"));
+    pfnPauseSndFile = SoundCommandProc(GetProcAddress(sound_, "PauseSndFile"));
+    pfnContinueSndFile = SoundCommandProc(GetProcAddress(sound_, "ContinueSndFile"));
+    pfnStopSndFile = SoundCommandProc(GetProcAddress(sound_, "StopSndFile"));
+    pfnProcessFAVMessage = ProcessFAVMessageProc(GetProcAddress(sound_, "ProcessFAVMessage"));
+    pfnCanPlaySnd = CanPlaySndProc(GetProcAddress(sound_, "CanPlaySnd"));
+    ASSERT_TRUE(pfnLoadSndToolkit && pfnRecordSndFile && pfnPlaySndFile && pfnStopSndFile && pfnCanPlaySnd);
+    ASSERT_TRUE(pfnLoadSndToolkit());
+    soundBound = TRUE;
+  }
+  void UnbindSound() {
+    if (soundBound && pfnUnloadSndToolkit) pfnUnloadSndToolkit();
+    soundBound = FALSE;
+    soundBusy = FALSE;
+    pfnLoadSndToolkit = {};
+    pfnUnloadSndToolkit = {};
+    pfnRecordSndFile = {};
+    pfnPlaySndFile = {};
+    pfnPauseSndFile = {};
+    pfnContinueSndFile = {};
+    pfnStopSndFile = {};
+    pfnProcessFAVMessage = {};
+    pfnCanPlaySnd = {};
+    if (sound_ > 32) FreeLibrary(sound_);
+    sound_ = 0;
+  }
+
+  // Binds the real capture library as the program binds it.
+  void BindCapture() {
+    capture_ = LoadLibrary(session.InstallModule("KGCAPTR1.DLL", "C:\\KINO").c_str());
+    ASSERT_GT(capture_, 32);
+    pfnStartRecord = StartRecordProc(GetProcAddress(capture_, "StartRecord"));
+    pfnStopRecord = StopRecordProc(GetProcAddress(capture_, "StopRecord"));
+    pfnScreenShot = ScreenShotProc(GetProcAddress(capture_, "ScreenShot"));
+    pfnSetFlushAlways = FlushAlwaysProc(GetProcAddress(capture_, "SETFLUSHALWAYS"));
+    pfnResetFlushAlways = FlushAlwaysProc(GetProcAddress(capture_, "RESETFLUSHALWAYS"));
+    ASSERT_TRUE(pfnStartRecord && pfnStopRecord && pfnScreenShot && pfnSetFlushAlways && pfnResetFlushAlways);
+  }
+
+  static void Settle(DWORD ms) {
+    win16::clock::Advance(ms);
+    win16::kernel::RunUntilIdle();
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+
+  // The file of the movie the stop made of the recording.
+  Layout Recorded() { return ParseMovie(Get(Movie().GetMovieFile().GetPath())); }
+  // The recorder's file while the recording runs.
+  DWORD RecorderFileSize() {
+    return static_cast<DWORD>(session.ReadFile(static_cast<LPCSTR>(Stage().GetRecorderSession().GetMovieFile().GetPath())).size());
+  }
+
+  std::unique_ptr<CServerView> serverView_;
+  HINSTANCE sound_ = 0;
+  HINSTANCE capture_ = 0;
+};
+
+// ---- The capture client -------------------------------------------------------
+
+TEST_F(ScreenRecordingTest, ChunksAreStampedBufferedAndSpilledWhole) {
+  Stage().StartRecording();
+  ASSERT_EQ(Fake().starts, 1);
+  ASSERT_EQ(Stage().GetPlayState(), 5);
+  const DWORD before = RecorderFileSize();
+
+  // Lengths the client must not take: too short, too long, a length word
+  // that does not match, and nothing at all.
+  BYTE bad[5630] = {};
+  for (WORD length : {WORD(0), WORD(1), WORD(5623), WORD(6000)})
+    Fake().client.writeProc(nullptr, bad, length, 1);
+  win16::bytes::PutU16(bad, 7);
+  Fake().client.writeProc(nullptr, bad, 10, 1);
+
+  // 32,000 bytes stored exactly, then a chunk of 800 that does not fit.
+  std::vector<StoredChunk> sent;
+  WORD lengths[] = {5622, 5622, 5622, 5622, 5000, 4488};
+  DWORD stored = 0;
+  for (size_t i = 0; i < std::size(lengths); ++i) {
+    win16::clock::Advance(7);
+    Bytes records(lengths[i] - 2, static_cast<BYTE>(i + 1));
+    Deliver(records);
+    sent.push_back({GetTickCount(), records});
+    stored += lengths[i] + 4;
+  }
+  ASSERT_EQ(stored, 32000u);
+  EXPECT_EQ(RecorderFileSize(), before) << "the buffer is written only when full";
+  Bytes last(798, 0xEE);
+  Deliver(last);
+  sent.push_back({GetTickCount(), last});
+  EXPECT_EQ(RecorderFileSize(), before + 32000) << "the full buffer goes first";
+
+  Stage().StopRecording();
+  Layout l = Recorded();
+  const DirectoryEntry* stream = l.Find(DIR_RECORD_STREAM);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(Chunks(l.Item(*stream)), sent);
+  EXPECT_EQ(stream->size, 32000u + 804);
+  // Before it stopped, the capture was asked to deliver what it held.
+  EXPECT_EQ(Fake().flushes, 2);
+  EXPECT_EQ(Fake().stops, std::vector<int16_t>{1});
+}
+
+// ---- The file a recording writes ------------------------------------------------
+
+TEST_F(ScreenRecordingTest, AScreenRecordingWritesTheGoldenLayout) {
+  Fake().screenShot = Bytes(40, 0x11);
+  Stage().StartRecording();
+  win16::clock::Advance(300);
+  Deliver(Bytes(12, 0x22));
+  win16::clock::Advance(200);
+  Stage().StopRecording();
+
+  Layout l = Recorded();
+  EXPECT_EQ(l.header.flags, 7);
+  EXPECT_EQ(l.header.Magic(), "KGMOVv2.0");
+  EXPECT_EQ(l.header.displayWidth, 320);
+  EXPECT_EQ(l.header.displayHeight, 240);
+  EXPECT_EQ(l.header.length, 500u);
+  EXPECT_EQ(l.Types(), (std::vector<WORD>{DIR_CLIP_HEADER, DIR_INITIAL_STATE, DIR_THUMBNAIL, DIR_RECORD_STREAM, DIR_INFO}));
+  for (size_t i = 1; i < l.entries.size(); ++i) EXPECT_EQ(l.entries[i].itemId, l.entries[i - 1].itemId + 1);
+  const DirectoryEntry& clip = l.entries[0];
+  const DirectoryEntry& initial = l.entries[1];
+  const DirectoryEntry& thumb = l.entries[2];
+  const DirectoryEntry& stream = l.entries[3];
+  const DirectoryEntry& info = l.entries[4];
+  EXPECT_EQ(thumb.offset, 560u);
+  EXPECT_GT(thumb.size, 0u);
+  EXPECT_EQ(l.bytes[thumb.offset], 'B');
+  EXPECT_EQ(initial.offset, thumb.offset + thumb.size);
+  EXPECT_EQ(initial.size, 46u);
+  EXPECT_EQ(stream.offset, initial.offset + initial.size);
+  EXPECT_EQ(stream.size, 18u);
+  EXPECT_EQ(clip.offset, stream.offset + stream.size);
+  EXPECT_EQ(clip.size, 102u);
+  EXPECT_EQ(clip.startTime, 0u);
+  EXPECT_EQ(clip.duration, 500u);
+  EXPECT_EQ(info.offset, clip.offset + clip.size);
+  EXPECT_EQ(info.size, 11u + 8u + 28u);
+  EXPECT_EQ(l.header.directoryOffset, info.offset + info.size);
+  EXPECT_EQ(l.header.directorySize, 5u * 22);
+  EXPECT_EQ(l.bytes.size(), l.header.directoryOffset + l.header.directorySize);
+  for (const DirectoryEntry* e : {&initial, &thumb, &stream, &info}) {
+    EXPECT_EQ(e->startTime, kNoTime);
+    EXPECT_EQ(e->duration, kNoTime);
+  }
+  Bytes clipBytes = l.Item(clip);
+  PictureClipHeader h = ReadClipHeader(clipBytes);
+  EXPECT_EQ(h.initialStateId, initial.itemId);
+  EXPECT_EQ(h.streamId, stream.itemId);
+  EXPECT_EQ(h.thumbnailId, thumb.itemId);
+  EXPECT_EQ(h.recordedDuration, 500u);
+  EXPECT_EQ(h.playDuration, 500u);
+  EXPECT_EQ(h.width, 320);
+  EXPECT_EQ(h.bitsPerPixel, 8);
+  auto readInfo = ReadInfoRecord(l.Item(info));
+  ASSERT_TRUE(readInfo);
+  EXPECT_EQ(readInfo->author, "Per Persson");
+  EXPECT_EQ(readInfo->company, "Mervo AB");
+  // The recording became the movie.
+  EXPECT_EQ(Stage().GetPlayState(), 2);
+}
+
+TEST_F(ScreenRecordingTest, MicrophoneOnlyListsNoPictureItems) {
+  View().SetRecordMode(0);
+  Stage().StartRecording();
+  EXPECT_EQ(Fake().starts, 0);
+  win16::clock::Advance(100);
+  Stage().StopRecording();
+  Layout l = Recorded();
+  EXPECT_EQ(l.header.flags, 3);
+  EXPECT_EQ(l.Types(), std::vector<WORD>{DIR_INFO});
+  EXPECT_EQ(l.entries[0].offset, 560u);
+  EXPECT_TRUE(Fake().stops.empty());
+}
+
+TEST_F(ScreenRecordingTest, WithoutTheDisplayTheRecordingKeepsOnlyItsSound) {
+  win16::faults::SetCreateDCFailure(true);
+  Stage().StartRecording();
+  win16::faults::SetCreateDCFailure(false);
+  ASSERT_EQ(win16::user::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(win16::user::MessageBoxLog()[0].text, "Kunde inte starta DISPLAY hDC vid inspelning");
+  EXPECT_EQ(Fake().starts, 0);
+  EXPECT_EQ(Stage().GetPlayState(), 5);
+  Stage().StopRecording();
+  Layout l = Recorded();
+  EXPECT_EQ(l.header.flags, 3);
+  EXPECT_EQ(l.Types(), std::vector<WORD>{DIR_INFO});
+}
+
+class DeepScreenRecordingTest : public ScreenRecordingTest {
+ protected:
+  win16::display::Config Screen() const override { return {320, 240, win16::display::Mode::Rgb24}; }
+};
+
+TEST_F(DeepScreenRecordingTest, AboveEightBitsThereIsNoThumbnail) {
+  Fake().screenShot = Bytes(10, 0x33);
+  Stage().StartRecording();
+  Stage().StopRecording();
+  Layout l = Recorded();
+  const DirectoryEntry* thumb = l.Find(DIR_THUMBNAIL);
+  const DirectoryEntry* initial = l.Find(DIR_INITIAL_STATE);
+  ASSERT_TRUE(thumb && initial);
+  EXPECT_EQ(thumb->size, 0u);
+  EXPECT_EQ(initial->offset, 560u);
+  EXPECT_EQ(initial->size, 16u);
+  EXPECT_EQ(ReadClipHeader(l.Item(*l.Find(DIR_CLIP_HEADER))).bitsPerPixel, 24);
+}
+
+// A full disk mid-recording: the stream ends at the last whole chunk on
+// disk, the recording stops from the message loop with the error, and
+// what was recorded plays.
+TEST_F(ScreenRecordingTest, AWriteThatFailsStopsTheRecordingAtTheLastWholeChunk) {
+  Stage().StartRecording();
+  // Empty chunks of 6 stored bytes each; the second spill meets the limit.
+  win16::faults::SetWriteLimit(32768 + 3000);
+  int delivered = 0;
+  while (!IsRecordingWriteFailed() && delivered < 20000) {
+    if (delivered % 100 == 0) win16::clock::Advance(1);
+    Deliver({});
+    ++delivered;
+  }
+  ASSERT_TRUE(IsRecordingWriteFailed());
+  for (int i = 0; i < 50; ++i) Deliver({});
+  // Past the cut the disk has room again for the end of the file.
+  win16::faults::SetWriteLimit(0);
+  Settle(10);
+  EXPECT_EQ(Stage().GetPlayState(), 2);
+  ASSERT_FALSE(win16::user::MessageBoxLog().empty());
+  EXPECT_NE(win16::user::MessageBoxLog().back().text.find("MKG"), std::string::npos)
+      << win16::user::MessageBoxLog().back().text;
+
+  Layout l = Recorded();
+  const DirectoryEntry* stream = l.Find(DIR_RECORD_STREAM);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->size % 6, 0u);
+  EXPECT_GT(stream->size, 0u);
+  EXPECT_LT(stream->size, 32768u + 3000);
+  const size_t kept = Chunks(l.Item(*stream)).size();
+  EXPECT_EQ(kept * 6, stream->size);
+  // The movie plays every chunk that was kept.
+  Spy().played.clear();
+  EXPECT_TRUE(PlayToEnd());
+  EXPECT_GE(Spy().played.size(), kept);
+}
+
+// ---- The microphone -------------------------------------------------------------
+
+TEST_F(ScreenRecordingTest, AFailedMicrophoneStartSetsTheFailureFlagAndKeepsSoundBusyAlone) {
+  BindSound("SNDQUIET.DLL");
+  pfnRecordSndFile = RecordSndFileProc(+[](LPCSTR, ::SoundFormat*, HWND) -> WORD { return 65521; });
+  View();
+  soundBusy = TRUE;  // a sound still finishing
+  Stage().SetMicrophone(TRUE);
+  Stage().StartRecording();
+  EXPECT_TRUE(View().IsSoundStartFailed());
+  EXPECT_TRUE(soundBusy) << "a failed start leaves the flag of the running sound";
+  EXPECT_EQ(GetCurrentSoundRecorder(), nullptr);
+  soundBusy = FALSE;
+  Stage().StopRecording();
+  EXPECT_TRUE(FinishedRecordings().IsEmpty());
+}
+
+TEST_F(ScreenRecordingTest, ASoundLibraryThatNeverReportsEndsTheWaitAtTheBoundAndASecondStopWaitsForTheFirst) {
+  BindSound("SNDQUIET.DLL");
+  Stage().SetMicrophone(TRUE);
+  Stage().StartRecording();
+  ASSERT_NE(GetCurrentSoundRecorder(), nullptr);
+  std::string soundFile = GetCurrentSoundRecorder()->GetPath();
+  session.WriteFile(soundFile, std::string(1000, '\x80'));
+  EXPECT_TRUE(soundBusy);
+  win16::clock::Advance(400);
+  // While the stop waits, a second stop arrives (the window closing).
+  static int nested;
+  nested = 0;
+  const DWORD stopStarted = win16::clock::Now();
+  struct Nested {
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+      if (m == WM_TIMER) {
+        KillTimer(h, 1);
+        ++nested;
+        CKGStage::GetCurrent()->StopRecording();
+        return 0;
+      }
+      return DefWindowProc(h, m, w, l);
+    }
+  };
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &Nested::Proc;
+  wc.lpszClassName = "KGSECONDSTOP";
+  RegisterClass(&wc);
+  HWND w = CreateWindow("KGSECONDSTOP", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+  SetTimer(w, 1, 3000, nullptr);
+  const size_t stopsBefore = Fake().stops.size();
+  Stage().StopRecording();
+  DestroyWindow(w);
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(Fake().stops.size(), stopsBefore + 1) << "the capture stops once";
+  EXPECT_FALSE(soundBusy);
+  EXPECT_GE(win16::clock::Now() - stopStarted, kSoundDoneWaitLimit);
+  EXPECT_LT(win16::clock::Now() - stopStarted, kSoundDoneWaitLimit + 1500);
+  Layout l = Recorded();
+  EXPECT_EQ(l.Types(), (std::vector<WORD>{DIR_CLIP_HEADER, DIR_INITIAL_STATE, DIR_THUMBNAIL, DIR_RECORD_STREAM,
+                                          DIR_SOUND_FORMAT, DIR_SOUND_DATA, DIR_INFO}));
+  EXPECT_EQ(l.Find(DIR_SOUND_DATA)->size, 1000u);
+  // The stretch's temporary file went with its recorder.
+  EXPECT_FALSE(std::ifstream(session.Host(soundFile)).good());
+}
+
+}  // namespace
+}  // namespace kg::movie::testing
