@@ -6,6 +6,7 @@
 // playback must show the screen and play the recorded samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -461,6 +462,166 @@ TEST_F(ScreenRecordingTest, ASoundLibraryThatNeverReportsEndsTheWaitAtTheBoundAn
   EXPECT_EQ(l.Find(DIR_SOUND_DATA)->size, 1000u);
   // The stretch's temporary file went with its recorder.
   EXPECT_FALSE(std::ifstream(session.Host(soundFile)).good());
+}
+
+// ---- End to end -----------------------------------------------------------------
+
+bool g_sceneDone = false;
+
+LRESULT CALLBACK SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  static int step = 0;
+  switch (msg) {
+    case WM_TIMER: {
+      HDC dc = GetDC(hwnd);
+      HBRUSH brush = CreateSolidBrush(RGB(30 * step, 200 - 20 * step, 40 * step));
+      RECT r{8 + 18 * step, 8 + 10 * step, 70 + 18 * step, 40 + 10 * step};
+      FillRect(dc, &r, brush);
+      DeleteObject(brush);
+      Rectangle(dc, 140, 30 + 8 * step, 230, 70 + 8 * step);
+      TextOut(dc, 12, 140, "Inspelning", 10);
+      ReleaseDC(hwnd, dc);
+      if (++step == 8) {
+        KillTimer(hwnd, 1);
+        g_sceneDone = true;
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      step = 0;
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+int SceneTask() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &SceneProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "KGRECSCENE";
+  RegisterClass(&wc);
+  HWND w = CreateWindow("KGRECSCENE", "Scen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 16, 16, 280, 200, 0, 0, 0, nullptr);
+  UpdateWindow(w);
+  SetTimer(w, 1, 250, nullptr);
+  MSG m;
+  while (GetMessage(&m, 0, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  return 0;
+}
+
+struct PlayedSound {
+  DWORD soundClock;
+  DWORD offset;
+  DWORD length;
+};
+std::vector<PlayedSound> g_playedSounds;
+PlaySndFileProc g_realPlay;
+WORD SpyPlaySndFile(LPCSTR path, DWORD offset, DWORD length, ::SoundFormat format, HWND notify, FARPROC converter,
+                    DWORD handle) {
+  CKGStage* stage = CKGStage::GetCurrent();
+  g_playedSounds.push_back({stage ? stage->GetMovieSession().GetSoundClock() : 0, offset, length});
+  return g_realPlay(path, offset, length, format, notify, converter, handle);
+}
+
+std::string WaveData(const std::string& hostPath) {
+  std::ifstream wav(hostPath, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+  return all.size() >= 44 ? all.substr(44) : std::string();
+}
+
+TEST_F(ScreenRecordingTest, ARecordingWithTwoMicrophoneStretchesPlaysBackItsPictureAndSound) {
+  BindCapture();
+  BindSound("KGSOUND1.DLL");
+  win16::mmsystem::SetInputTone(440, 0.5);
+  const std::string output = session.Root() + "/played.wav";
+  win16::mmsystem::SetOutputFile(output);
+  SetCursorPos(300, 230);
+  g_sceneDone = false;
+
+  Stage().SetMicrophone(TRUE);
+  Stage().StartRecording();
+  ASSERT_EQ(Stage().GetPlayState(), 5);
+  ASSERT_NE(GetCurrentSoundRecorder(), nullptr);
+  win16::kernel::StartTask("KGRECSCENE", 0, &SceneTask);
+  for (int i = 0; i < 10; ++i) Settle(55);
+  // The microphone goes off and on again: two stretches.
+  Stage().SetMicrophoneRecording(FALSE);
+  EXPECT_EQ(GetCurrentSoundRecorder(), nullptr);
+  for (int i = 0; i < 20 && soundBusy; ++i) Settle(55);
+  ASSERT_FALSE(soundBusy);
+  for (int i = 0; i < 10; ++i) Settle(55);
+  Stage().SetMicrophoneRecording(TRUE);
+  ASSERT_NE(GetCurrentSoundRecorder(), nullptr);
+  for (int i = 0; i < 100 && !g_sceneDone; ++i) Settle(55);
+  ASSERT_TRUE(g_sceneDone);
+  Settle(200);
+  std::string expected;
+  win16::display::ReadScreenRgb(&expected, true);
+  Stage().StopRecording();
+  EXPECT_EQ(Stage().GetPlayState(), 2);
+  EXPECT_TRUE(win16::user::MessageBoxLog().empty());
+  PostMessage(FindWindow("KGRECSCENE", nullptr), WM_CLOSE, 0, 0);
+  Settle(0);
+
+  // The layout, pairs by id.
+  Layout l = Recorded();
+  EXPECT_EQ(l.header.flags, 7);
+  ASSERT_EQ(l.Types(), (std::vector<WORD>{DIR_CLIP_HEADER, DIR_INITIAL_STATE, DIR_THUMBNAIL, DIR_RECORD_STREAM,
+                                          DIR_SOUND_FORMAT, DIR_SOUND_DATA, DIR_SOUND_FORMAT, DIR_SOUND_DATA, DIR_INFO}));
+  for (size_t i = 1; i < l.entries.size(); ++i) EXPECT_GT(l.entries[i].itemId, l.entries[i - 1].itemId);
+  const DirectoryEntry& clip = l.entries[0];
+  PictureClipHeader h = ReadClipHeader(l.Item(clip));
+  EXPECT_EQ(h.initialStateId, l.entries[1].itemId);
+  EXPECT_EQ(h.streamId, l.entries[3].itemId);
+  EXPECT_EQ(h.thumbnailId, l.entries[2].itemId);
+  EXPECT_EQ(h.recordedDuration, h.playDuration);
+  EXPECT_EQ(h.recordedDuration, clip.duration);
+  EXPECT_EQ(l.entries[2].offset, 560u);
+  EXPECT_EQ(l.entries[3].offset, l.entries[1].offset + l.entries[1].size);
+  std::vector<std::pair<DWORD, std::string>> stretches;  // start, samples
+  for (size_t i : {4u, 6u}) {
+    const DirectoryEntry& format = l.entries[i];
+    const DirectoryEntry& data = l.entries[i + 1];
+    EXPECT_EQ(format.size, 20u);
+    EXPECT_EQ(format.offset, data.offset + data.size) << "the record follows its samples";
+    Bytes rec = l.Item(format);
+    SoundFormatRecord record = ReadSoundFormatRecord(std::span<const BYTE, kSoundFormatRecordSize>(rec.data(), 20));
+    EXPECT_EQ(record.dataItemId, data.itemId);
+    EXPECT_EQ(record.compression, 0u);
+    EXPECT_GT(data.size, 0u);
+    EXPECT_GT(format.duration, 0u);
+    Bytes samples = l.Item(data);
+    stretches.push_back({format.startTime, std::string(samples.begin(), samples.end())});
+  }
+  const DirectoryEntry& info = l.entries[8];
+  EXPECT_EQ(info.size, 11u + 8u + 28u);
+  EXPECT_EQ(l.bytes.size(), l.header.directoryOffset + 9u * 22);
+  std::sort(stretches.begin(), stretches.end());
+  EXPECT_EQ(stretches[0].first, 0u);
+  EXPECT_GT(stretches[1].first, 750u);
+
+  // Played back: the playback window shows the screen, the output device
+  // the recorded samples, each stretch once its time has come.
+  std::string replayed;
+  Spy().afterRecord = [&] { win16::display::ReadScreenRgb(&replayed, false); };
+  g_playedSounds.clear();
+  g_realPlay = pfnPlaySndFile;
+  pfnPlaySndFile = PlaySndFileProc(&SpyPlaySndFile);
+  EXPECT_TRUE(PlayToEnd());
+  for (int i = 0; i < 40 && soundBusy; ++i) Settle(100);
+  Spy().afterRecord = nullptr;
+  pfnPlaySndFile = g_realPlay;
+  ASSERT_FALSE(replayed.empty());
+  EXPECT_TRUE(replayed == expected) << "the replay differs from the recorded screen";
+  ASSERT_EQ(g_playedSounds.size(), 2u);
+  EXPECT_GE(g_playedSounds[1].soundClock, stretches[1].first);
+  EXPECT_LE(g_playedSounds[1].soundClock, stretches[1].first + 110);
+  EXPECT_EQ(WaveData(output), stretches[0].second + stretches[1].second);
 }
 
 }  // namespace
