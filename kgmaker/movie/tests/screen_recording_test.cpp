@@ -464,6 +464,34 @@ TEST_F(ScreenRecordingTest, ASoundLibraryThatNeverReportsEndsTheWaitAtTheBoundAn
   EXPECT_FALSE(std::ifstream(session.Host(soundFile)).good());
 }
 
+// A pause taken while recording marks the recorder; the stop still stops
+// the capture, which takes its patches out of GDI and USER again.
+TEST_F(ScreenRecordingTest, APauseThenAStopWritesTheClipAndLeavesNoPatch) {
+  BindCapture();
+  const char* routines[][2] = {{"GDI.EXE", "LINETO"}, {"GDI.EXE", "BITBLT"}, {"USER.EXE", "ENDPAINT"},
+                               {"USER.EXE", "MESSAGEBEEP"}};
+  auto code = [](const char* module, const char* name) {
+    HINSTANCE m = LoadLibrary(module);
+    FARPROC p = GetProcAddress(m, name);
+    FreeLibrary(m);
+    return std::string(static_cast<const char*>(MAKELP(SELECTOROF_ADDR(p.address), OFFSETOF_ADDR(p.address))), 8);
+  };
+  std::vector<std::string> before;
+  for (auto& r : routines) before.push_back(code(r[0], r[1]));
+  Stage().StartRecording();
+  EXPECT_NE(code("GDI.EXE", "LINETO"), before[0]) << "the capture runs";
+  Settle(100);
+  Movie().Pause();
+  EXPECT_EQ(Stage().GetRecorderSession().GetFlags(), CKGMovieSession::kRecording | CKGMovieSession::kPaused);
+  Stage().StopRecording();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(code(routines[i][0], routines[i][1]), before[i]) << routines[i][1];
+  Layout l = Recorded();
+  const DirectoryEntry* clip = l.Find(DIR_CLIP_HEADER);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->size, 102u);
+  EXPECT_GT(l.Find(DIR_INITIAL_STATE)->size, 0u);
+}
+
 // ---- End to end -----------------------------------------------------------------
 
 bool g_sceneDone = false;
