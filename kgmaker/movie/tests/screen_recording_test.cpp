@@ -437,6 +437,7 @@ TEST_F(ScreenRecordingTest, ASoundLibraryThatNeverReportsEndsTheWaitAtTheBoundAn
         KillTimer(h, 1);
         ++nested;
         CKGStage::GetCurrent()->StopRecording();
+        PostQuitMessage(3);
         return 0;
       }
       return DefWindowProc(h, m, w, l);
@@ -452,6 +453,10 @@ TEST_F(ScreenRecordingTest, ASoundLibraryThatNeverReportsEndsTheWaitAtTheBoundAn
   Stage().StopRecording();
   DestroyWindow(w);
   EXPECT_EQ(nested, 1);
+  // The quit seen during the wait is there again for the program's loop.
+  MSG quit;
+  ASSERT_TRUE(PeekMessage(&quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(quit.wParam, 3u);
   EXPECT_EQ(Fake().stops.size(), stopsBefore + 1) << "the capture stops once";
   EXPECT_FALSE(soundBusy);
   EXPECT_GE(win16::clock::Now() - stopStarted, kSoundDoneWaitLimit);
