@@ -12,6 +12,7 @@
 #include "foundation/dialogslib.h"
 #include "foundation/regsettings.h"
 #include "shell/hotkey.h"
+#include "shell/hotkey_library.h"
 
 class CKGModuleLoader;
 class CKGStage;
@@ -119,7 +120,15 @@ class CKGApp : public CWinApp {
   // settings key; empty until the texts are loaded.
   const CString& GetFileTypeId() const { return m_fileTypeId; }
 
+  // The hot-key filter's binding.
+  CKGHotkeyLibrary& GetHotkeyLibrary() { return m_hotkeyLibrary; }
+  // A message box or a nested dialog of the captions dialog is up.
+  void SetModalState(BOOL on) { m_bModalState = static_cast<WORD>(on); }
+  BOOL IsModalState() const { return m_bModalState; }
+
  private:
+  CKGHotkeyLibrary m_hotkeyLibrary;
+  WORD m_bModalState = FALSE;
   WORD m_dialogActive = FALSE;
   CString m_lastMoviePath;
   CEDialogsLibrary m_dialogsLibrary;
