@@ -87,12 +87,12 @@ inline std::ostream& operator<<(std::ostream& os, const Heard& h) {
 class CSpyCaptionsDlg : public CKGCaptionsDlg {
  public:
   std::vector<Heard> heard;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     if (message == WM_COMMAND || message == WM_VSCROLL) {
       heard.push_back(Heard{message, wParam, lParam});
-      if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) return 0;
+      if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) return TRUE;
     }
-    return CKGCaptionsDlg::WindowProc(message, wParam, lParam);
+    return CKGCaptionsDlg::OnWndMsg(message, wParam, lParam, result);
   }
 };
 
@@ -163,6 +163,9 @@ class CaptionWindowTest : public ::testing::Test {
         if (w->m_hWnd) w->DestroyWindow();
       windows.clear();
       if (dialog) {
+        dialog->m_pCaptionWnd = nullptr;  // the fixture's
+        for (auto& c : captions)
+          if (dialog->m_pCurrentCaption == c.get()) dialog->m_pCurrentCaption = nullptr;
         dialog->DestroyWindow();
         dialog.reset();
       }
@@ -209,6 +212,15 @@ class CaptionWindowTest : public ::testing::Test {
     return c;
   }
 
+  // A caption the dialog owns as its current one, not yet in its list.
+  CKGCaption* DialogCaption(const std::string& background, int x, int y, int width, int height) {
+    CKGCaption* c = MakeCaption(background, x, y, width, height);
+    captions.back().release();
+    captions.pop_back();
+    Dialog()->m_pCurrentCaption = c;
+    return c;
+  }
+
   // The window of show mode (owner: the main window) or of editing mode
   // (owner: the dialog), shown without activation as the owners show it.
   template <class T = CKGCaptionWindow>
@@ -222,6 +234,7 @@ class CaptionWindowTest : public ::testing::Test {
       w->ShowCaption(caption);
       w->ShowWindow(SW_SHOWNA);
       w->UpdateWindow();
+      if (editing) dialog->m_pCaptionWnd = w;
       windows.push_back(std::move(made));
     });
     session->RunUntilIdle();
@@ -231,9 +244,12 @@ class CaptionWindowTest : public ::testing::Test {
   // The modeless captions dialog, made on first use.
   CSpyCaptionsDlg* Dialog() {
     if (!dialog) {
-      dialog = std::make_unique<CSpyCaptionsDlg>();
-      EXPECT_TRUE(dialog->Create(IDD_CAPTIONS, frame));
-      dialog->ShowWindow(SW_SHOWNA);
+      // Made in the windows' task, whose queue gets what is posted to it.
+      InTask([this] {
+        dialog = std::make_unique<CSpyCaptionsDlg>();
+        EXPECT_TRUE(dialog->Create(IDD_CAPTIONS, frame));
+        dialog->ShowWindow(SW_SHOWNA);
+      });
     }
     return dialog.get();
   }
