@@ -226,10 +226,11 @@ class CaptionWindowTest : public ::testing::Test {
   template <class T = CKGCaptionWindow>
   T* ShowWindowFor(CKGCaption* caption, bool editing) {
     T* w = nullptr;
+    if (editing) Dialog();
     InTask([&] {
       auto made = std::make_unique<T>();
       w = made.get();
-      CWnd* owner = editing ? static_cast<CWnd*>(Dialog()) : frame;
+      CWnd* owner = editing ? static_cast<CWnd*>(dialog.get()) : frame;
       ASSERT_TRUE(w->Create(owner));
       w->ShowCaption(caption);
       w->ShowWindow(SW_SHOWNA);
