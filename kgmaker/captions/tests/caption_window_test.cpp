@@ -302,3 +302,24 @@ TEST_F(CaptionWindowTest, AFontTheCaptionDeletedIsNeverUsed) {
 
 }  // namespace
 }  // namespace captiontest
+
+namespace captiontest {
+namespace {
+
+TEST_F(CaptionWindowTest, APaletteChangeByAnotherWindowRepaintsTheCaption) {
+  std::string bmp = WriteBmp("HALVES.BMP", 40, 20, [](int x, int y) { return Halves(x, y, 40); });
+  CKGCaptionWindow* w = ShowWindowFor(MakeCaption(bmp, 150, 150, 40, 20), false);
+  InTask([&] {
+    RECT r;
+    w->SendMessage(WM_PALETTECHANGED, WPARAM(w->m_hWnd), 0);
+    EXPECT_FALSE(GetUpdateRect(w->m_hWnd, &r, FALSE)) << "its own change does not";
+    w->SendMessage(WM_PALETTECHANGED, WPARAM(frame->m_hWnd), 0);
+    EXPECT_TRUE(GetUpdateRect(w->m_hWnd, &r, FALSE));
+    w->UpdateWindow();
+    EXPECT_TRUE(w->SendMessage(WM_QUERYNEWPALETTE));
+    EXPECT_TRUE(GetUpdateRect(w->m_hWnd, &r, FALSE));
+  });
+}
+
+}  // namespace
+}  // namespace captiontest
