@@ -84,6 +84,7 @@ Options OptionsFromEnvironment() {
   o.x11 = Env("WIN16_X11");
   if (o.x11 == "0") o.x11.clear();
   ParseNetworkType(Env("WIN16_NETWORK"), &o.networkType);
+  o.helpPrintLog = Env("WIN16_HELP_PRINTS");
   return o;
 }
 
@@ -145,6 +146,7 @@ Session::Session(const Options& options) : options_(options) {
 Session::~Session() {
   mirror_.reset();
   kernel::ResetSession();
+  Current() = Options{};
 }
 
 HINSTANCE Session::Start(const std::string& commandLine, int show) {

@@ -840,9 +840,9 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
 #define HELP_MULTIKEY 0x0201
 #define HELP_SETWINPOSITION 0x0203
 
-// There is no help viewer in the session: each call is kept (see
-// HelpLog) and succeeds. data is a context number or, for the key
-// commands, the address of the key text.
+// Each call is kept (see HelpLog) and handed to the help viewer
+// (win16/helpviewer.h), which is started when it is not running. data is a
+// context number or, for the key and macro commands, the address of the text.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
 
 // ---- Metrics, colours, rectangles, sounds ---------------------------------------------------
