@@ -118,6 +118,20 @@ TEST_F(CaptionEditTest, HitTestingFindsHandlesAndStripsByTheirEdges) {
   });
 }
 
+TEST_F(CaptionEditTest, WhileTypingTheHandlesAreBlackAndTheStripsOutlined) {
+  CKGCaptionWindow* w = EditedCaption(50, 20, 60, 40);
+  session->Advance(100);
+  // The editor's rectangle on the screen: (200, 170) - (260, 210).
+  EXPECT_EQ(Pixel(261, 211), kBlack) << "bottom-right handle";
+  EXPECT_EQ(Pixel(196, 190), kBlack) << "left-middle handle";
+  EXPECT_EQ(Pixel(264, 178), kBlack) << "right strip's outline";
+  EXPECT_EQ(Pixel(262, 178), kWhite) << "right strip's inside";
+  EXPECT_EQ(Pixel(180, 190), kWhite) << "the background elsewhere";
+  InTask([&] { w->EndEdit(); });
+  session->Advance(100);
+  EXPECT_EQ(Pixel(261, 211), kWhite) << "no handles once the typing ends";
+}
+
 TEST_F(CaptionEditTest, DoubleClickingAStripCentresTheBoxAHandleDoesNothing) {
   CKGCaptionWindow* w = EditedCaption(20, 20, 60, 40);
   POINT handle = HandleCentre(w, 4);
