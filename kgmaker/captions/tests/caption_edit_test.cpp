@@ -222,10 +222,7 @@ class CaptionMenuTest : public CaptionEditTest {
     RECT c = ClientOnScreen(w);
     // The body answers as a caption bar to the second test at one point:
     // the move there, then the press.
-    session->MoveMouse(0, 0);
-    // Input left over with no window to take it (the release of the Esc
-    // that closed an earlier menu) goes at the task's next turn.
-    InTask([] {});
+    session->MoveMouse(120, 120);  // over the scene, away from the caption
     session->Press(c.left + 20, c.top + 20, 2);
     session->Release(c.left + 20, c.top + 20, 2);
   }
