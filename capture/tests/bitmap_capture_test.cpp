@@ -53,7 +53,7 @@ class BitmapCaptureTest : public RecordingTest {
     h.biSizeImage = imageSize;
     h.biClrUsed = DWORD(table.size());
     std::memcpy(info.data(), &h, sizeof h);
-    std::memcpy(info.data() + sizeof h, table.data(), 4 * table.size());
+    if (!table.empty()) std::memcpy(info.data() + sizeof h, table.data(), 4 * table.size());
     return During([&] {
       SetDIBitsToDevice(hdc, 0, 0, w, UINT(hh_), 0, 0, 0, UINT(hh_), bits.data(),
                         reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);

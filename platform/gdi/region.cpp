@@ -44,8 +44,10 @@ std::vector<Span> SpansOf(const Region& r) {
   return spans;
 }
 
+// Only the part that can show becomes spans: a region from a movie can be
+// tens of thousands of rows high.
 void PaintRegion(DcObj& dc, const Region& r, const Pattern& pat, int rop2) {
-  PaintSpans(dc, SpansOf(r), pat, rop2, false);
+  PaintSpans(dc, SpansOf(r.Intersect(Composite(dc).Bounds())), pat, rop2, false);
 }
 
 HRGN CreateRectRgnImpl(int l, int t, int r, int b) { return NewRegion(Region(Ordered(l, t, r, b))); }

@@ -24,8 +24,14 @@ struct Registration {
 
 }  // namespace
 
+// The instrumented code lies in the fuzz program itself; its addresses are
+// taken from the program's start, so that every run, whatever address the
+// program was loaded at, counts the same edges in the same slots and a run
+// from a fixed seed makes the same inputs.
+extern "C" char __executable_start;
+
 extern "C" void __sanitizer_cov_trace_pc() {
-  auto pc = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+  auto pc = reinterpret_cast<uintptr_t>(__builtin_return_address(0)) - reinterpret_cast<uintptr_t>(&__executable_start);
   pc ^= pc >> 17;
   ++counters[(pc * 0x9E3779B1u) & (kSlots - 1)];
 }

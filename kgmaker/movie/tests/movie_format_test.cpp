@@ -158,6 +158,16 @@ TEST(MovieFormat, InfoRecordIsAuthorCompanyShownAndEnd) {
   EXPECT_EQ(ReadInfoRecord(b), info);
 }
 
+TEST(MovieFormat, EmptyAuthorAndCompanyRecordsReadAsEmptyTexts) {
+  const Bytes empty = {0x01, 0x00, 0, 0, 0, 0,  // author of no bytes
+                       0x02, 0x00, 0, 0, 0, 0,  // company of no bytes
+                       0x00, 0x00, 0, 0, 0, 0};
+  auto info = ReadInfoRecord(empty);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->author, "");
+  EXPECT_EQ(info->company, "");
+}
+
 TEST(MovieFormat, InfoRecordSkipsUnknownTagsAndRefusesBadOnes) {
   Bytes unknown = {0x09, 0x00, 0x0A, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                    0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 'X', 0x00,

@@ -51,6 +51,7 @@ TEST_F(PlaybackWndTest, TheWindowHasTheMovieSizeCentredAndAtMostTheScreen) {
     EXPECT_EQ(wnd->GetScrollX().page, r.right - r.left);
     SendMessage(wnd->GetHandle(), WM_VSCROLL, SB_PAGEDOWN, 0);
     EXPECT_EQ(wnd->GetOrigin().y, 0);
+    wnd.reset();  // the window stops its movie, which the stage owns
     stage_->RemoveView(view_.get());
     stage_.reset();
   }
