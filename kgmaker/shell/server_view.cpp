@@ -6,3 +6,9 @@ BEGIN_MESSAGE_MAP(CServerView, CView)
 END_MESSAGE_MAP()
 
 BOOL CServerView::IsSoundOn() const { return waveOutGetNumDevs() != 0 && m_soundOn; }
+
+void CServerView::OnDraw(CDC* dc) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  ::FillRect(dc->m_hDC, &client, HBRUSH(::GetStockObject(LTGRAY_BRUSH)));
+}
