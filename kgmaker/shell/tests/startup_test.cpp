@@ -3,7 +3,10 @@
 // real start-up and shut-down on the virtual clock, followed step by step.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -333,6 +336,20 @@ TEST(DriveLockTest, OneHolderPerFolder) {
     EXPECT_FALSE(second.Held());
   }
   EXPECT_TRUE(first.Held());
+}
+
+TEST(DriveLockTest, ASecondProcessOnTheDriveIsRefusedAndWritesNothing) {
+  std::string folder = ::testing::TempDir() + "kgmaker_second_process";
+  std::filesystem::remove_all(folder);
+  kgmaker::DriveLock first(folder);
+  ASSERT_TRUE(first.Held());
+  std::string command = "WIN16_DRIVE_C='" + folder + "' WIN16_CLOCK=virtual WIN16_X11= '" +
+                        std::string(WIN16_MODULE_DIR) + "/KGMAKER' >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
