@@ -324,9 +324,8 @@ BOOL CKGApp::StartUp() {
     first = *static_cast<CString*>(m_pendingFiles.GetHead());
   }
   Step("OleServer");
-  static COleTemplateServer server;
   POSITION pos = GetFirstDocTemplatePosition();
-  if (server.RunEmbedded(pos ? GetNextDocTemplate(pos) : nullptr, TRUE, m_lpCmdLine)) return TRUE;
+  if (m_server.RunEmbedded(pos ? GetNextDocTemplate(pos) : nullptr, TRUE, m_lpCmdLine)) return TRUE;
   if (!first.IsEmpty()) {
     Step("OpenDocument");
     OpenDocumentFile(first);

@@ -11,6 +11,7 @@
 #include <foundation/namelist.h>
 #include <framework/app.h>
 #include <framework/collections.h>
+#include <framework/oleserver.h>
 
 #include "captions/caption_set.h"
 #include "dialogs/mail_library.h"
@@ -261,6 +262,8 @@ class CKGApp : public CWinApp {
   static BOOL HasEmbeddingSwitch(LPCSTR commandLine);
   void ReleaseBindings();
 
+  // Registers the program as the server of its document type.
+  COleTemplateServer m_server;
   CEDialogsLibrary m_dialogsLibrary;
   CKGZubraFields m_zubraFields;
   CKGMailLibrary m_mailLibrary;
