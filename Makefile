@@ -1,4 +1,4 @@
-# The two commands of the README: `make test` and `make demo`.
+# The README's commands: `make test` (build and every test) and `make bench`.
 BUILD ?= build
 GENERATOR ?= Ninja
 JOBS ?= $(shell nproc)

@@ -8,6 +8,7 @@
 #include "framework/archive.h"
 #include "framework/cmdtarget.h"
 #include "framework/collections.h"
+#include "framework/commondialogs.h"
 #include "framework/cstring.h"
 #include "framework/controls.h"
 #include "framework/ctime.h"

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <framework/app.h>
+#include <framework/commondialogs.h>
 #include <framework/gdiobjects.h>
 #include <framework/menu.h>
 
@@ -182,8 +183,33 @@ void CWinApp::WinHelp(DWORD data, UINT command) {
   ::WinHelp(m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0), m_pszHelpFilePath, command, data);
 }
 
-BOOL CWinApp::DoPromptFileName(CString&, UINT, DWORD, BOOL, CDocTemplate*) {
-  return FALSE;  // the file dialogs come with COMMDLG
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open,
+                                CDocTemplate* tmpl) {
+  // The filter offers the document types (the given one, or every one),
+  // then all files.
+  CString filter, defExt;
+  auto addType = [&](CDocTemplate* t) {
+    CString name, ext;
+    if (!t->GetDocString(name, CDocTemplate::filterName) || !t->GetDocString(ext, CDocTemplate::filterExt) ||
+        name.IsEmpty() || ext.IsEmpty())
+      return;
+    filter += name + "|*" + ext + "|";
+    if (defExt.IsEmpty()) defExt = ext.Mid(ext.Find('.') + 1);
+  };
+  if (tmpl) {
+    addType(tmpl);
+  } else {
+    for (POSITION p = m_templateList.GetHeadPosition(); p;)
+      addType(static_cast<CDocTemplate*>(m_templateList.GetNext(p)));
+  }
+  filter += "Alla filer (*.*)|*.*||";
+  CFileDialog dialog(open, defExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(defExt), fileName,
+                     flags | OFN_HIDEREADONLY, filter);
+  CString title;
+  if (titleId && title.LoadString(titleId)) dialog.m_ofn.lpstrTitle = title;
+  if (dialog.DoModal() != IDOK) return FALSE;
+  fileName = dialog.GetPathName();
+  return TRUE;
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* tmpl) { m_templateList.AddTail(tmpl); }
@@ -290,7 +316,7 @@ void CWinApp::OnFileNew() {
 
 void CWinApp::OnFileOpen() {
   CString name;
-  if (!DoPromptFileName(name, 0, 0, TRUE, nullptr)) return;
+  if (!DoPromptFileName(name, 0, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
   OpenDocumentFile(name);
 }
 

@@ -5,6 +5,7 @@
 
 #include <win16.h>
 
+#include <win16/commdlg.h>
 #include <win16/drives.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -175,7 +176,7 @@ BOOL CDocument::DoSave(LPCSTR path, BOOL replace) {
   if (name.IsEmpty() || replace) {
     if (name.IsEmpty()) name = m_strTitle;
     CWinApp* app = AfxGetApp();
-    if (!app || !app->DoPromptFileName(name, 0, 0, FALSE, m_pDocTemplate)) return FALSE;
+    if (!app || !app->DoPromptFileName(name, 0, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate)) return FALSE;
   }
   if (!OnSaveDocument(name)) return FALSE;
   if (replace || m_strPathName.IsEmpty()) SetPathName(name);

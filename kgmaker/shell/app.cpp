@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "dialogs/movie_dialogs.h"
 
 #include <win16.h>
 
@@ -182,6 +185,44 @@ void CKGApp::RemoveFromRecentFileList(LPCSTR path) {
     if (!m_strRecentFiles[i].IsEmpty()) m_strRecentFiles[kept++] = m_strRecentFiles[i];
   }
   for (int i = kept; i < FW_MRU_COUNT; ++i) m_strRecentFiles[i].Empty();
+}
+
+BOOL CKGApp::DoPromptFileName(CString& fileName, UINT, DWORD flags, BOOL open, CDocTemplate*) {
+  CString filter;
+  filter.LoadString(open ? IDS_OPEN_FILTER : IDS_SAVE_FILTER);
+  const DWORD base = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  std::unique_ptr<CEFileDialog> dialog;
+  if (open) dialog = std::make_unique<CKGMovieOpenDlg>(TRUE, nullptr, fileName, base, filter, m_pMainWnd);
+  else dialog = std::make_unique<CKGMovieSaveDlg>(FALSE, nullptr, fileName, base, filter, m_pMainWnd);
+  dialog->SetFilesInUse(&GetFilesInUse());
+  OPENFILENAME& ofn = dialog->m_ofn;
+  ofn.nFilterIndex = 1;
+  ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : HWND(0);
+  ofn.Flags |= flags;
+  CString initialDir = m_lastMoviePath;
+  ofn.lpstrInitialDir = initialDir.IsEmpty() ? nullptr : static_cast<LPCSTR>(initialDir);
+  ofn.hInstance = AfxGetResourceHandle();
+  if (open) {
+    dialog->SetHelpContext(1040);
+    ofn.lpTemplateName = MAKEINTRESOURCE(IDD_MOVIE_OPEN);
+    ofn.Flags |= OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST;
+  } else {
+    dialog->SetHelpContext(1080);
+    ofn.lpTemplateName = MAKEINTRESOURCE(IDD_MOVIE_SAVE);
+    ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST |
+                 OFN_CREATEPROMPT | OFN_NOTESTFILECREATE;
+  }
+  SetDialogActive(TRUE);
+  BOOL ok = dialog->DoModal() == IDOK;
+  fileName = dialog->GetPathName();
+  SetDialogActive(FALSE);
+  if (ok) {
+    CString dir = fileName;
+    CEStringUtil::RemoveFileName(dir);
+    if (dir.GetLength() == 2 && dir[1] == ':') dir += "\\";
+    SetLastMoviePath(dir);
+  }
+  return ok;
 }
 
 void CKGApp::LoadDocumentTypeTexts() {

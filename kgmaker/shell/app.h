@@ -116,6 +116,7 @@ class CKGApp : public CWinApp {
   void SetFirstTimeRec(WORD value) { m_firstTimeRec = value; }
 
   // Paths.
+  // The directory last used for movies.
   const CString& GetLastMoviePath() const { return m_lastMoviePath; }
   void SetLastMoviePath(LPCSTR path) { m_lastMoviePath = path; }
   const CString& GetLogoBitmapPath() const { return m_logoBitmapPath; }
@@ -182,6 +183,7 @@ class CKGApp : public CWinApp {
   // A message box or the captions dialog is up.
   BOOL IsModalState() const { return m_modal; }
   void SetModalState(BOOL on) { m_modal = static_cast<WORD>(on); }
+  // Set around every modal dialog of the program.
   BOOL IsDialogActive() const { return m_dialogActive; }
   void SetDialogActive(BOOL on) { m_dialogActive = static_cast<WORD>(on); }
   BOOL IsMenuActive() const { return m_menuActive; }
@@ -214,6 +216,10 @@ class CKGApp : public CWinApp {
   CKGCommandHotkey m_clearHotkey;
   CKGCommandHotkey m_prevHotkey;
   CKGCommandHotkey m_nextHotkey;
+
+  // The file prompt of Open and Save As: the movie open or save dialog.
+  BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open,
+                        CDocTemplate* tmpl) override;
 
   // The settings in the registration database; users set the base key
   // before each group of reads.

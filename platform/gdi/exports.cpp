@@ -139,6 +139,7 @@
   X(175, ENUMMETAFILE, BOOL, EnumMetaFile, (HDC a, HMETAFILE b, MFENUMPROC c, LPARAM d), (a, b, c, d)) \
   X(176, PLAYMETAFILERECORD, void, PlayMetaFileRecord, (HDC a, LPHANDLETABLE b, LPMETARECORD c, UINT d), (a, b, c, d)) \
   X(181, RECTINREGION, BOOL, RectInRegion, (HRGN a, const RECT* b), (a, b)) \
+  X(330, ENUMFONTFAMILIES, int, EnumFontFamilies, (HDC a, LPCSTR b, FONTENUMPROC c, LPARAM d), (a, b, c, d)) \
   X(345, GETTEXTALIGN, UINT, GetTextAlign, (HDC a), (a)) \
   X(346, SETTEXTALIGN, UINT, SetTextAlign, (HDC a, UINT b), (a, b)) \
   X(348, CHORD, BOOL, Chord, (HDC a, int b, int c, int d, int e, int f, int g, int h, int i), (a, b, c, d, e, f, g, h, i)) \

@@ -33,7 +33,7 @@ struct Stroke {
   int style = PS_SOLID;
   int counter = 0;  // position in the style, carried from segment to segment
   std::vector<Span> on, off;
-  std::vector<Span> disc;  // the nib of a wide pen, around (0, 0)
+  std::vector<Span> disc;  // the nib of a wide pen, around (0, 0): one span a row, top down
   // Points whose nib cannot reach this box are not kept, so that a huge
   // shape or line costs no more than the part that can be seen.
   Box reach{INT32_MIN / 4, INT32_MIN / 4, INT32_MAX / 4, INT32_MAX / 4};
@@ -62,7 +62,17 @@ struct Stroke {
                y - width >= reach.bottom;
     if (width > 1) {
       if (far) return;
-      for (const Span& d : disc) on.push_back(Span{y + d.y, x + d.x0, x + d.x1});
+      // Only the nib's rows and columns that can be seen: a wide pen from
+      // a movie can be thousands of pixels across.
+      int32_t m = width + 1;
+      int32_t top = reach.top + m, bottom = reach.bottom - m, left = reach.left + m, right = reach.right - m;
+      int32_t first = std::max<int32_t>(0, top - y - disc.front().y);
+      int32_t last = std::min<int32_t>(int32_t(disc.size()), bottom - y - disc.front().y);
+      for (int32_t i = first; i < last; ++i) {
+        const Span& d = disc[size_t(i)];
+        int32_t x0 = std::max(x + d.x0, left), x1 = std::min(x + d.x1, right);
+        if (x0 < x1) on.push_back(Span{y + d.y, x0, x1});
+      }
       return;
     }
     bool styled = style >= PS_DASH && style <= PS_DASHDOTDOT;
@@ -141,6 +151,19 @@ Region Boundary(const Region& e) {
 
 Box Inflate(const Box& b, int32_t lo, int32_t hi) { return Box{b.left - lo, b.top - lo, b.right + hi, b.bottom + hi}; }
 
+// The part of a shape's spans within keep. A shape from a movie can be
+// tens of thousands of rows high; its boundary is only worked out where it
+// can be seen, with one row and column around so the edge stays exact.
+std::vector<Span> KeepWithin(std::vector<Span> spans, const Box& keep) {
+  std::vector<Span> out;
+  for (const Span& s : spans) {
+    if (s.y < keep.top || s.y >= keep.bottom) continue;
+    int32_t x0 = std::max(s.x0, keep.left), x1 = std::min(s.x1, keep.right);
+    if (x0 < x1) out.push_back(Span{s.y, x0, x1});
+  }
+  return out;
+}
+
 // Outline and inside of a shape made by gen(box): a one-pixel pen takes the
 // shape's boundary; a wide pen is centred on it; an inside-frame pen keeps
 // within the box.
@@ -152,16 +175,18 @@ void DrawClosedShape(DcObj& dc, const Box& box, Gen gen) {
     FillSpans(dc, gen(Box{box.left, box.top, box.right - 1, box.bottom - 1}));
     return;
   }
+  Box keep = Inflate(StrokeReach(dc, pen), 1, 1);
+  auto visible = [&](const Box& b) { return KeepWithin(gen(b), keep); };
   Region outline, inside;
   if (pen.width <= 1) {
-    Region e = Region::FromSpans(gen(box));
+    Region e = Region::FromSpans(visible(box));
     outline = Boundary(e);
     inside = Region::Combine(e, outline, Region::Op::Diff);
   } else {
     Box outer = pen.style == PS_INSIDEFRAME ? box : Inflate(box, pen.width / 2, pen.width - 1 - pen.width / 2);
     Box inner = Inflate(outer, -pen.width, -pen.width);
-    Region e = Region::FromSpans(gen(outer));
-    inside = inner.Empty() ? Region() : Region::FromSpans(gen(inner));
+    Region e = Region::FromSpans(visible(outer));
+    inside = inner.Empty() ? Region() : Region::FromSpans(visible(inner));
     outline = Region::Combine(e, inside, Region::Op::Diff);
   }
   FillSpans(dc, SpansOf(inside));
@@ -191,11 +216,12 @@ void DrawArc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double ax = (box.right - box.left) / 2.0, ay = (box.bottom - box.top) / 2.0;
   double as = AngleOf(ps.x - cx, ps.y - cy), ae = AngleOf(pe.x - cx, pe.y - cy);
-  Region whole = Region::FromSpans(EllipseSpans(box));
   // Pixels are walked one by one, so only where they can be seen.
   Box reach = StrokeReach(*dc, PenOf(*dc));
+  Region whole = Region::FromSpans(KeepWithin(EllipseSpans(box), Inflate(reach, 1, 1)));
   Region edge = Boundary(whole).Intersect(reach);
-  Region e = whole.Intersect(reach);
+  // The inside is filled only where it can show, whatever the pen's width.
+  Region e = whole.Intersect(Composite(*dc).Bounds());
   auto inSweep = [&](int32_t x, int32_t y) { return InSweep(AngleOf(x + 0.5 - cx, y + 0.5 - cy), as, ae); };
   // Where the radials meet the ellipse.
   auto onEllipse = [&](double angle) {

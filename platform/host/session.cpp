@@ -83,7 +83,24 @@ Options OptionsFromEnvironment() {
   o.virtualClock = Env("WIN16_CLOCK") == "virtual";
   o.x11 = Env("WIN16_X11");
   if (o.x11 == "0") o.x11.clear();
+  ParseNetworkType(Env("WIN16_NETWORK"), &o.networkType);
+  o.helpPrintLog = Env("WIN16_HELP_PRINTS");
   return o;
+}
+
+bool ParseNetworkType(const std::string& text, WORD* type) {
+  std::string t = win16::charset::AnsiLowerString(text);
+  if (t.empty() || t == "none") *type = WNNC_NET_NONE;
+  else if (t == "netware") *type = WNNC_NET_NETWARE;
+  else if (t == "lanman") *type = WNNC_NET_LANMAN;
+  else if (t == "vines") *type = WNNC_NET_VINES;
+  else {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(t.c_str(), &end, 0);
+    if (*end || v > 0xFFFF) return false;
+    *type = static_cast<WORD>(v);
+  }
+  return true;
 }
 
 const Options& CurrentOptions() { return Current(); }
@@ -105,6 +122,7 @@ Session::Session(const Options& options) : options_(options) {
   }
   clock::UseVirtualClock(options.virtualClock, 0);
   mmsystem::SetBackend(options.sound == "none" ? mmsystem::Backend::None : mmsystem::Backend::File);
+  user::SetNetwork(options.networkType);
 #ifdef WIN16_HAVE_DISPLAY
   display::Config config;
   config.width = options.width;
@@ -128,6 +146,7 @@ Session::Session(const Options& options) : options_(options) {
 Session::~Session() {
   mirror_.reset();
   kernel::ResetSession();
+  Current() = Options{};
 }
 
 HINSTANCE Session::Start(const std::string& commandLine, int show) {

@@ -30,6 +30,7 @@ struct Drives {
   std::array<std::string, 26> folder;
   std::array<DWORD, 26> capacity{};  // 0: the host's figures
   std::map<HTASK, Place> places;
+  std::string refusedDirectory;  // full DOS path a test made unreachable
 };
 
 Drives& D() {
@@ -188,6 +189,7 @@ bool SetCurrentDirectory(const std::string& dosPath) {
   if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   Drives& d = D();
   std::lock_guard lock(d.mutex);
+  if (!d.refusedDirectory.empty() && d.refusedDirectory == full) return false;
   Mine(d).currentDir[full[0] - 'A'] = full.size() > 3 ? full.substr(3) : "";
   return true;
 }
@@ -277,6 +279,19 @@ void ResetDrives() {
   for (auto& f : d.folder) f.clear();
   d.capacity.fill(0);
   d.places.clear();
+  d.refusedDirectory.clear();
 }
 
 }  // namespace win16::dos
+
+namespace win16::faults {
+
+void SetDirectoryChangeFailure(const char* dosPath) {
+  std::string full;
+  if (dosPath && *dosPath && !dos::FullPath(dosPath, &full)) full = dosPath;
+  dos::Drives& d = dos::D();
+  std::lock_guard lock(d.mutex);
+  d.refusedDirectory = full;
+}
+
+}  // namespace win16::faults

@@ -46,6 +46,7 @@ struct Modules {
   std::map<std::pair<HTASK, HINSTANCE>, int> taskLoads;  // LoadLibrary counts per task
   std::map<std::string, Program> programs;
   std::set<std::pair<std::string, std::string>> hidden;  // module and export names a test hid
+  std::set<std::string> refused;  // file names LoadLibrary fails for, as a test asked
 };
 
 Modules& M() {
@@ -160,6 +161,7 @@ void FreeAllLibraries() {
 [[maybe_unused]] const bool kRegistered = [] {
   AddSessionResetHook(&FreeAllLibraries);
   AddSessionResetHook(&win16::faults::ShowAllExports);
+  AddSessionResetHook([] { win16::faults::RefuseLoad(nullptr); });
   return true;
 }();
 
@@ -206,6 +208,10 @@ void FreeTaskLibraries(HTASK task) {
   for (auto [handle, count] : owed)
     for (int i = 0; i < count; ++i)
       if (Module* mod = ByHandle(m, handle)) FreeOne(m, mod);
+  // A program's module goes with its task, so GetModuleHandle stops
+  // finding a program that has ended.
+  if (Module* own = ByHandle(m, TaskInstance(task)); own && !own->system && own->def->isProgram)
+    Unregister(m, own);
 }
 
 void RegisterProgram(const char* name, const ModuleDef* def, ProgramMain main) {
@@ -223,6 +229,11 @@ HINSTANCE LoadLibrary(LPCSTR path) {
   Modules& m = M();
   std::lock_guard lock(m.mutex);
   std::string name = path;
+  if (!m.refused.empty()) {
+    size_t cut = name.find_last_of("\\/:");
+    std::string file = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (m.refused.count(win16::charset::AnsiUpperString(file))) return 2;  // file not found
+  }
   bool hasPath = name.find_first_of("\\/:") != std::string::npos;
   std::string dosPath;
   if (hasPath) {
@@ -385,6 +396,13 @@ void ShowAllExports() {
   Modules& m = M();
   std::lock_guard lock(m.mutex);
   m.hidden.clear();
+}
+
+void RefuseLoad(const char* fileName) {
+  Modules& m = M();
+  std::lock_guard lock(m.mutex);
+  if (!fileName) m.refused.clear();
+  else m.refused.insert(charset::AnsiUpperString(fileName));
 }
 
 }  // namespace win16::faults

@@ -135,7 +135,9 @@ void TaskMain(Task* t) {
     t->started = true;
   }
   int code = t->body();
-  for (auto hook : S().exitHooks) hook(t->handle);
+  // A hook removed meanwhile (its library unloaded) leaves an empty slot.
+  for (size_t i = 0; i < S().exitHooks.size(); ++i)
+    if (auto hook = S().exitHooks[i]) hook(t->handle);
   FreeTaskLibraries(t->handle);
   std::unique_lock lock(s.mutex);
   t->exitCode = code;
@@ -313,6 +315,13 @@ void AddTaskExitHook(void (*hook)(HTASK)) {
   Scheduler& s = S();
   std::lock_guard lock(s.mutex);
   s.exitHooks.push_back(hook);
+}
+
+void RemoveTaskExitHook(void (*hook)(HTASK)) {
+  Scheduler& s = S();
+  std::lock_guard lock(s.mutex);
+  for (auto& h : s.exitHooks)
+    if (h == hook) h = nullptr;
 }
 
 void SetIdleHandler(std::function<void()> handler) {

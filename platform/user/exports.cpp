@@ -224,6 +224,8 @@ const ExportDef kExports[] = {
     Export(452, "CREATEWINDOWEX", &::CreateWindowEx),
     Export(454, "ADJUSTWINDOWRECTEX", &::AdjustWindowRectEx),
     Export(466, "DRAWFOCUSRECT", &DrawFocusRectImpl),
+    Export(513, "WNETGETCAPS", &::WNetGetCaps),
+    Export(516, "WNETGETUSER", &::WNetGetUser),
 };
 
 const ResourceTable kNoResources{nullptr, 0};

@@ -83,6 +83,7 @@ def scene_figures():
 
 def ffmpeg():
     if shutil.which("ffmpeg") is None:
+        print("ffmpeg is missing: installing Debian's ffmpeg with apt-get...", file=sys.stderr, flush=True)
         subprocess.run(["apt-get", "update"], check=False, capture_output=True)
         subprocess.run(["apt-get", "install", "-y", "ffmpeg"], check=True, capture_output=True)
     return "ffmpeg"

@@ -144,6 +144,7 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPCSTR cmdLine, int s
 // texts used when a program's table lacks them are the framework's own.
 #define AFX_IDS_APP_TITLE 0xE000             // the application's title
 #define AFX_IDP_ASK_TO_SAVE 0xF002           // save changes to %1?
-#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF100    // %1 cannot be opened
-#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF101    // %1 cannot be saved
+#define AFX_IDP_INVALID_FILENAME 0xF100      // a file name is not valid
+#define AFX_IDP_FAILED_TO_OPEN_DOC 0xF101    // %1 cannot be opened
+#define AFX_IDP_FAILED_TO_SAVE_DOC 0xF102    // %1 cannot be saved
 #define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104  // no empty document

@@ -110,4 +110,47 @@ TEST_F(ShapesTest, FloodFillStopsAtTheBorderColour) {
   EXPECT_TRUE(ExtFloodFill(m.dc, 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
 }
 
+// A shape far larger than the surface: what shows must be exactly the
+// part of the same shape drawn whole on a surface that holds it all.
+TEST_F(ShapesTest, HugeShapesShowExactlyTheirVisiblePart) {
+  const int kBig = 1600, kView = 64, kX = 700, kY = 30;  // the view's place in the big surface
+  struct Shape {
+    const char* name;
+    std::function<void(HDC)> draw;
+  } shapes[] = {
+      {"ellipse", [](HDC dc) { Ellipse(dc, 10, 5, 1590, 1200); }},
+      {"pie", [](HDC dc) { Pie(dc, 10, 5, 1590, 1200, 1590, 600, 10, 5); }},
+      {"chord", [](HDC dc) { Chord(dc, 10, 5, 1590, 1200, 1500, 0, 100, 0); }},
+      {"arc", [](HDC dc) { Arc(dc, 10, 5, 1590, 1200, 1590, 600, 10, 600); }},
+      {"roundrect", [](HDC dc) { RoundRect(dc, 10, 5, 1590, 1200, 1400, 300); }},
+      {"polyline", [](HDC dc) {
+         const POINT line[3] = {{10, 5}, {1590, 300}, {200, 1200}};
+         Polyline(dc, line, 3);
+       }},
+  };
+  // A pen far wider than the view, too.
+  for (int width : {1, 7, 301}) {
+    for (const Shape& shape : shapes) {
+      auto paint = [&](HDC dc, int dx, int dy) {
+        HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        SelectObject(dc, GetStockObject(GRAY_BRUSH));
+        SetWindowOrg(dc, dx, dy);
+        shape.draw(dc);
+        SetWindowOrg(dc, 0, 0);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+      };
+      gditest::MemDc whole(kBig, 1210);
+      PatBlt(whole.dc, 0, 0, kBig, 1210, WHITENESS);
+      paint(whole.dc, 0, 0);
+      gditest::MemDc view(kView, kView);
+      PatBlt(view.dc, 0, 0, kView, kView, WHITENESS);
+      paint(view.dc, kX, kY);
+      EXPECT_EQ(gditest::Picture(view.dc, 0, 0, kView, kView), gditest::Picture(whole.dc, kX, kY, kView, kView))
+          << shape.name << " width " << width;
+    }
+  }
+}
+
 }  // namespace

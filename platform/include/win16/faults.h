@@ -27,9 +27,15 @@ void SetReadFailure(bool fail);
 // session ends.
 void HideExport(const char* moduleName, const char* exportName);
 void ShowAllExports();
+// LoadLibrary of this file name ("USER.EXE"), with or without a path, fails
+// as if the file were missing until the session ends; null allows all again.
+void RefuseLoad(const char* fileName);
 // Free space reported for every drive; 0 means the host's real figure.
 void SetFreeDiskSpace(DWORD bytes);
 // Record locks fail with DOS error 1, as without file-sharing support.
 void SetFileSharingAbsent(bool absent);
+// Making this directory current fails (as if it had gone) until the session
+// ends or the call is repeated with "" or null.
+void SetDirectoryChangeFailure(const char* dosPath);
 
 }  // namespace win16::faults

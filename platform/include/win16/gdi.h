@@ -181,6 +181,32 @@ struct TEXTMETRIC {
 #pragma pack(pop)
 typedef TEXTMETRIC* LPTEXTMETRIC;
 
+// What EnumFontFamilies hands its callback: the font as a LOGFONT with its
+// full and style names, and its metrics.
+#define LF_FULLFACESIZE 64
+struct ENUMLOGFONT {
+  LOGFONT elfLogFont;
+  char elfFullName[LF_FULLFACESIZE];
+  char elfStyle[LF_FACESIZE];
+};
+#pragma pack(push, 1)
+struct NEWTEXTMETRIC {
+  TEXTMETRIC tm;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+#pragma pack(pop)
+#define NTM_REGULAR 0x00000040L
+#define NTM_BOLD 0x00000020L
+#define NTM_ITALIC 0x00000001L
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+// Returns 0 to stop the enumeration.
+typedef win16::Proc<int(const ENUMLOGFONT*, const NEWTEXTMETRIC*, int, LPARAM)> FONTENUMPROC;
+
 static_assert(sizeof(LOGPEN) == 10);
 static_assert(sizeof(LOGBRUSH) == 8);
 static_assert(sizeof(LOGFONT) == 50);
@@ -686,6 +712,10 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
                 const int* widths);
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
+// Without a family: one call for each face of the display; with one: each
+// style (scalable faces) or each size (raster faces) of that face. The
+// last callback result, or 1 when there was none.
+int EnumFontFamilies(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
 int GetTextFace(HDC hdc, int count, LPSTR face);
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths);
 

@@ -38,6 +38,11 @@ namespace win16::host {
 //   WIN16_CLOCK         "virtual" for a clock that moves only when told
 //   WIN16_X11           "1" (or an X display name) for a live window
 //                       mirroring the screen and feeding it mouse and keys
+//   WIN16_NETWORK       the network the session runs on: "none" (default),
+//                       "netware", "lanman", "vines" or a type word
+//                       ("0x0301"); its user is the host account's login
+//   WIN16_HELP_PRINTS   host file the help viewer prints to (default:
+//                       HLPPRINT.LOG in the session's TEMP directory)
 struct Options {
   std::string driveC;
   int width = 640;
@@ -46,7 +51,11 @@ struct Options {
   std::string sound = "file";
   bool virtualClock = false;
   std::string x11;  // empty: headless; "1": $DISPLAY; else a display name
+  WORD networkType = 0;  // WNetGetCaps(WNNC_NET_TYPE); 0 no network
+  std::string helpPrintLog;
 };
+// The network type word a WIN16_NETWORK value names; false when it names none.
+bool ParseNetworkType(const std::string& text, WORD* type);
 
 Options OptionsFromEnvironment();
 // The options of the running session (MMSYSTEM reads the sound back end).

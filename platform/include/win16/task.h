@@ -54,6 +54,8 @@ void SetTaskData(HTASK task, TaskSlot slot, void* data);
 void* TaskData(HTASK task, TaskSlot slot);
 // Called in the ending task, before it is gone, in registration order.
 void AddTaskExitHook(void (*hook)(HTASK task));
+// A library's hook goes before the library is unloaded.
+void RemoveTaskExitHook(void (*hook)(HTASK task));
 
 // Where to look for events while the host task waits and nobody is ready:
 // the real-time host sleeps until the next alarm or input.

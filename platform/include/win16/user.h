@@ -840,9 +840,9 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
 #define HELP_MULTIKEY 0x0201
 #define HELP_SETWINPOSITION 0x0203
 
-// There is no help viewer in the session: each call is kept (see
-// HelpLog) and succeeds. data is a context number or, for the key
-// commands, the address of the key text.
+// Each call is kept (see HelpLog) and handed to the help viewer
+// (win16/helpviewer.h), which is started when it is not running. data is a
+// context number or, for the key and macro commands, the address of the text.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
 
 // ---- Metrics, colours, rectangles, sounds ---------------------------------------------------
@@ -864,6 +864,27 @@ BOOL IntersectRect(LPRECT dest, LPCRECT a, LPCRECT b);
 BOOL UnionRect(LPRECT dest, LPCRECT a, LPCRECT b);
 BOOL SubtractRect(LPRECT dest, LPCRECT a, LPCRECT b);
 BOOL EqualRect(LPCRECT a, LPCRECT b);
+
+// ---- Network ----------------------------------------------------------------------------
+#define WNNC_SPEC_VERSION 0x0001
+#define WNNC_NET_TYPE 0x0002
+#define WNNC_DRIVER_VERSION 0x0003
+#define WNNC_USER 0x0004
+#define WNNC_NET_NONE 0x0000
+#define WNNC_NET_LANMAN 0x0200
+#define WNNC_NET_NETWARE 0x0300
+#define WNNC_NET_VINES 0x0400
+#define WNNC_USR_GETUSER 0x0001
+#define WN_SUCCESS 0x0000
+#define WN_NOT_SUPPORTED 0x0001
+#define WN_NET_ERROR 0x0002
+#define WN_MORE_DATA 0x0003
+#define WN_BAD_POINTER 0x0004
+// A capability word of the network driver; 0 for an index it does not know.
+UINT WNetGetCaps(UINT index);
+// The user logged on to the network, in the OEM character set; size is
+// the buffer's size and, on WN_MORE_DATA, the size the name needs.
+UINT WNetGetUser(LPSTR user, UINT* size);
 
 // ---- For the other parts of the platform ------------------------------------------------
 namespace win16::user {
@@ -900,4 +921,11 @@ struct HelpCall {
 std::vector<HelpCall>& HelpLog();
 // Every MessageBeep, in order (tests read it).
 std::vector<UINT> BeepLog();
+// The network the session runs on: its type word (WNNC_NET_NONE, or a type
+// with a version in its low byte) and whether it gives user names. The host
+// sets it from its options; a session starts without a network.
+void SetNetwork(WORD type, bool givesUserNames = true);
+// The user logged on, in the Windows character set (the network hands it
+// out in OEM); by default the host account's login name, "" for nobody.
+void SetNetworkUser(const std::string& user);
 }  // namespace win16::user

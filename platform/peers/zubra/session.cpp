@@ -2,6 +2,7 @@
 // version 1 runtime (QRCORE 25, 26), pools, registrations (QRCORE 288,
 // QRSECURE 20, 21).
 #include <win16/dos.h>
+#include <win16/task.h>
 #include <win16/user.h>
 
 #include "state.h"
@@ -49,6 +50,18 @@ HWND MakeConsoleWindow(State& s) {
   return hwnd;
 }
 
+// A task that ends leaves no runtime state behind; its windows go with it.
+void ForgetTask(HTASK task) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.tasks.erase(task);
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  win16::kernel::AddTaskExitHook(&ForgetTask);
+  return true;
+}();
+
 }  // namespace
 }  // namespace detail
 
@@ -81,6 +94,7 @@ WORD QrInitTask(WORD) {
   std::lock_guard lock(s.mutex);
   HTASK task = GetCurrentTask();
   if (s.tasks.count(task)) return kOk;
+  if (s.initTaskStatus) return s.initTaskStatus;
   HWND console = IsVersion1(s) ? MakeConsoleWindow(s) : 0;
   s.tasks[task] = console;
   return kOk;
@@ -115,6 +129,11 @@ WORD QrSecureCallback() { return kOk; }
 void QrSetCallback(FARPROC callback) {
   std::lock_guard lock(S().mutex);
   S().callback = callback;
+}
+
+void SetInitTaskStatus(WORD status) {
+  std::lock_guard lock(S().mutex);
+  S().initTaskStatus = status;
 }
 
 int InitialisedTasks() {

@@ -37,6 +37,7 @@ struct State {
   FARPROC callback;
   int apiInits = 0;
   WORD apiInitStatus = 0;
+  WORD initTaskStatus = 0;
 };
 
 State& S();

@@ -98,6 +98,7 @@ void ResetRuntime() {
   s.callback = nullptr;
   s.apiInits = 0;
   s.apiInitStatus = 0;
+  s.initTaskStatus = 0;
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -10,6 +10,7 @@
 
 #include <win16.h>
 #include <win16/dos.h>
+#include <win16/task.h>
 #include <zubra_install.h>
 
 namespace {
@@ -244,6 +245,20 @@ TEST_F(ZubraRuntimeTest, Version2MakesNoConsoleWindow) {
   EXPECT_EQ(FindWindow("QrConsoleWindow", ""), 0);
   Entry<QrTermTaskFn>("QRCORE.DLL", 26)();
   EXPECT_EQ(InitialisedTasks(), 0);
+}
+
+TEST_F(ZubraRuntimeTest, AnEndedTaskLeavesNoStateAndAFailingInitKeepsNone) {
+  auto init = Entry<QrInitTaskFn>("QRCORE.DLL", 25);
+  win16::kernel::StartTask("QRTASK", 0, [&] { return init(0); });
+  win16::kernel::RunUntilIdle();
+  EXPECT_EQ(InitialisedTasks(), 0);
+
+  SetInitTaskStatus(kErrNotInitialised);
+  EXPECT_EQ(init(0), kErrNotInitialised);
+  EXPECT_EQ(InitialisedTasks(), 0);
+  SetInitTaskStatus(kOk);
+  EXPECT_EQ(init(0), kOk);
+  EXPECT_EQ(InitialisedTasks(), 1);
 }
 
 class ZubraVersion1Test : public ZubraRuntimeTest {

@@ -149,6 +149,9 @@ DWORD NoteIdOf(WORD note);
 std::string DatabaseFileOf(WORD note);
 // What QRAPI 1 answers from now on (0, ready, unless a test says otherwise).
 void SetApiInitStatus(WORD status);
+// What QRCORE 25 answers a task not yet initialised (0 unless a test says
+// otherwise).
+void SetInitTaskStatus(WORD status);
 // Tasks the runtime was initialised for (QRCORE 25) and not ended.
 int InitialisedTasks();
 // The code segment and callback last registered (QRCORE 288, QRSECURE 21).

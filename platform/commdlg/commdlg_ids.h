@@ -1,0 +1,28 @@
+// Resource ids of COMMDLG's own script.
+#pragma once
+
+// Default templates.
+#define IDD_FILEOPEN 1536
+#define IDD_FONT 1543
+
+// Texts.
+#define IDS_OPEN_TITLE 384
+#define IDS_SAVE_TITLE 385
+#define IDS_FONT_TITLE 386
+#define IDS_PATH_NOT_FOUND 390
+#define IDS_FILE_NOT_FOUND 391
+#define IDS_CREATE_PROMPT 392
+#define IDS_OVERWRITE_PROMPT 393
+#define IDS_CANNOT_CREATE 394
+#define IDS_INVALID_NAME 395
+#define IDS_SHARE_VIOLATION 396
+#define IDS_NO_DRIVE 397
+#define IDS_STYLE_REGULAR 400
+#define IDS_STYLE_BOLD 401
+#define IDS_STYLE_ITALIC 402
+#define IDS_STYLE_BOLD_ITALIC 403
+#define IDS_SIZE_NOT_NUMBER 404
+#define IDS_SIZE_RANGE 405
+#define IDS_NO_FONT 406
+#define IDS_SAMPLE 407
+#define IDS_COLOR_FIRST 410  // 16 colour names
