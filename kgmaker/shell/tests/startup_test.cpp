@@ -16,6 +16,7 @@
 #include <framework/ctime.h>
 #include <win16.h>
 #include <win16/dialogs.h>
+#include <win16/faults.h>
 #include <win16/task.h>
 
 #include "program/drive_lock.h"
@@ -301,19 +302,49 @@ TEST_F(StartupTest, MissingMailAndFieldLibrariesEachShowOneBoxAndStartUpGoesOn) 
   EXPECT_GT(GetKGApp()->GetZubraFields().m_fieldList.GetCount(), 0);
 }
 
-TEST_F(StartupTest, WithoutTheHotKeyLibraryRecordingsShowTheStopButtonForThisRun) {
-  Remove("KGKEYS01.DLL");
-  Profile("RecordingDisplay=0\r\n");
+TEST_F(StartupTest, WithoutTheHotKeyFilterRecordingsShowTheStopButtonForThisRun) {
+  // The library missing, or present without one of its twelve entries.
+  for (bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing" : "incomplete");
+    Trace().clear();
+    win16::user::MessageBoxLog().clear();
+    if (missing) Remove("KGKEYS01.DLL");
+    else win16::faults::HideExport("KGKEYS01", "HKKEYBOARDFILTER");
+    Profile("RecordingDisplay=0\r\n");
+    ASSERT_GT(Start(), 32);
+    FinishStartUp();
+    ASSERT_NE(MainWindow(), HWND(0));
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts()[0],
+              "Kan inte l\xE4sa in filen KGKEYS01.DLL fr\xE5n det dynamiska biblioteket.\n\nDu kan inte "
+              "anv\xE4nda snabbtangenter n\xE4r du spelar in eller visar bildtexter.\n\nFilen finns inte "
+              "eller kan vara skadad. Du kanske m\xE5ste installera om Kinoglyph.");
+    EXPECT_TRUE(GetKGApp()->GetRecordingDisplay());
+    EXPECT_FALSE(GetKGApp()->GetHotkeyLibrary().IsLoaded());
+    EXPECT_EQ(GetModuleHandle("KGKEYS01"), 0);
+    win16::user::ClearDialogAnswers();
+    Close();
+    win16::faults::ShowAllExports();
+    Place("KGKEYS01.DLL");
+  }
+}
+
+TEST_F(StartupTest, ASecondProgramTaskInTheSessionStopsAtOnce) {
   ASSERT_GT(Start(), 32);
   FinishStartUp();
-  ASSERT_NE(MainWindow(), HWND(0));
-  ASSERT_FALSE(BoxTexts().empty());
-  EXPECT_EQ(BoxTexts()[0],
-            "Kan inte l\xE4sa in filen KGKEYS01.DLL fr\xE5n det dynamiska biblioteket.\n\nDu kan inte "
-            "anv\xE4nda snabbtangenter n\xE4r du spelar in eller visar bildtexter.\n\nFilen finns inte "
-            "eller kan vara skadad. Du kanske m\xE5ste installera om Kinoglyph.");
-  EXPECT_TRUE(GetKGApp()->GetRecordingDisplay());
-  EXPECT_FALSE(GetKGApp()->GetHotkeyLibrary().IsLoaded());
+  HWND first = MainWindow();
+  ASSERT_NE(first, HWND(0));
+  win16::user::MessageBoxLog().clear();
+  Trace().clear();
+  win16::user::AnswerNextBox(IDOK);
+  ASSERT_GT(WinExec(kgmaker::kProgramPath, SW_SHOWNORMAL), 32);
+  win16::kernel::RunUntilIdle();
+  EXPECT_TRUE(Trace().empty());
+  ASSERT_EQ(win16::user::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(win16::user::MessageBoxLog()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+  EXPECT_EQ(win16::user::MessageBoxLog()[0].caption, "Mervo Kinoglyph");
+  EXPECT_EQ(MainWindow(), first);
+  EXPECT_TRUE(IsWindowVisible(first));
 }
 
 TEST_F(StartupTest, TheProgramDirectoryHoldsCopiesNotLinks) {
