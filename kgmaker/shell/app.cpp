@@ -54,6 +54,14 @@ CKGApp::CKGApp() {
   m_captionSet.SetDeleteFilesOnClear(TRUE);
   m_nativeFormat = RegisterClipboardFormat("Native");
   CKGZubraHost host;
+  host.currentMovie = [] {
+    CKGZubraHost::CurrentMovie current;
+    if (CKGStage* stage = GetCurrentStage()) {
+      current.file = &stage->GetMovieSession().GetMovieFile();
+      current.refersToMovieFile = stage->RefersToMovieFile();
+    }
+    return current;
+  };
   host.referToFileSetting = [this] { return GetReferToFile(); };
   m_zubraFields.SetHost(std::move(host));
 }
