@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -359,7 +360,7 @@ TEST_F(StartupTest, TheProgramDirectoryHoldsCopiesNotLinks) {
 }
 
 TEST(DriveLockTest, OneHolderPerFolder) {
-  std::string folder = ::testing::TempDir() + "kgmaker_lock_test";
+  std::string folder = ::testing::TempDir() + "kgmaker_lock_" + std::to_string(getpid());
   kgmaker::DriveLock first(folder);
   EXPECT_TRUE(first.Held());
   {
@@ -367,10 +368,11 @@ TEST(DriveLockTest, OneHolderPerFolder) {
     EXPECT_FALSE(second.Held());
   }
   EXPECT_TRUE(first.Held());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DriveLockTest, ASecondProcessOnTheDriveIsRefusedAndWritesNothing) {
-  std::string folder = ::testing::TempDir() + "kgmaker_second_process";
+  std::string folder = ::testing::TempDir() + "kgmaker_second_" + std::to_string(getpid());
   std::filesystem::remove_all(folder);
   kgmaker::DriveLock first(folder);
   ASSERT_TRUE(first.Held());
