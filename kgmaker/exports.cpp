@@ -4,6 +4,7 @@
 
 #include "picture_clip.h"
 #include "program/program.h"
+#include "screen_recording.h"
 #include "shell/plainwindow.h"
 
 extern "C" const win16::ResourceTable win16_resources_KGMAKER;
@@ -12,6 +13,8 @@ namespace {
 
 const win16::ExportDef kExports[] = {
     win16::Export(1, "DEFAULT", &DEFAULT),
+    win16::Export(2, "CALLME", &CALLME),
+    win16::Export(3, "PROCENUMWIN", &PROCENUMWIN),
     win16::Export(7, "READDATA", &READDATA),
 };
 

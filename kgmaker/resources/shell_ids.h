@@ -88,8 +88,7 @@
 // menu, accelerators and the program's icon.
 #define IDR_MOVIETYPE 2
 
-// The cursor table's program cursors.
-#define IDC_PANEL 207
+// The cursor table's program cursors (207 is IDC_CAPTION_CURSOR).
 #define IDC_APP_199 199
 #define IDC_APP_200 200
 #define IDC_APP_201 201

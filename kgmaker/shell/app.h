@@ -180,7 +180,7 @@ class CKGApp : public CWinApp {
   // A hot-key command or the start of a recording is being handled.
   BOOL IsBusy() const { return m_busy; }
   void SetBusy(BOOL on) { m_busy = static_cast<WORD>(on); }
-  // A message box or the captions dialog is up.
+  // A message box or a nested dialog of the captions dialog is up.
   BOOL IsModalState() const { return m_modal; }
   void SetModalState(BOOL on) { m_modal = static_cast<WORD>(on); }
   // Set around every modal dialog of the program.
@@ -188,8 +188,8 @@ class CKGApp : public CWinApp {
   void SetDialogActive(BOOL on) { m_dialogActive = static_cast<WORD>(on); }
   BOOL IsMenuActive() const { return m_menuActive; }
   void SetMenuActive(BOOL on) { m_menuActive = static_cast<WORD>(on); }
-  BOOL IsCaptionWindowShownOnRecord() const { return m_captionWindowShownOnRecord; }
-  void SetCaptionWindowShownOnRecord(BOOL on) { m_captionWindowShownOnRecord = static_cast<WORD>(on); }
+  WORD GetCaptionWindowShownOnRecord() const { return m_captionWindowShownOnRecord; }
+  void SetCaptionWindowShownOnRecord(WORD shown) { m_captionWindowShownOnRecord = shown; }
 
   // The notices and hints the user asked not to see again.
   WORD GetHideRecordMsg() const { return m_hideRecordMsg; }
@@ -260,6 +260,13 @@ class CKGApp : public CWinApp {
   static constexpr SHORT kDefaultXRecLocation = -1, kDefaultYRecLocation = -1;
   static constexpr SHORT kDefaultXSmallLocation = -1, kDefaultYSmallLocation = -1;
   static constexpr SHORT kDefaultXLogoLocation = -1, kDefaultYLogoLocation = -1;
+
+  // What a new recording writes into its info record: the user's name and
+  // company, and whether the caption window was up when it started.
+  const CString& GetAuthorText() const { return m_authorText; }
+  void SetAuthorText(LPCSTR text) { m_authorText = text; }
+  const CString& GetCompanyText() const { return m_companyText; }
+  void SetCompanyText(LPCSTR text) { m_companyText = text; }
 
  private:
   // The start-up steps after the settings, inside InitInstance.
@@ -333,6 +340,8 @@ class CKGApp : public CWinApp {
   // What start-up has bound so far, released when it fails.
   BOOL m_librariesBound = FALSE;
   BOOL m_settingsOpen = FALSE;
+  CString m_authorText;
+  CString m_companyText;
 };
 
 // The running program's application object, or null.

@@ -29,7 +29,7 @@ void CKGHotkeyLibrary::ClearEntries() {
 }
 
 BOOL CKGHotkeyLibrary::Load() {
-  if (m_loaded) return TRUE;
+  if (IsLoaded()) return TRUE;
   OFSTRUCT ofs{};
   try {
     char name[257] = {0};
@@ -54,8 +54,7 @@ BOOL CKGHotkeyLibrary::Load() {
   }
   HINSTANCE module = LoadLibrary(ofs.szPathName);
   if (module <= HINSTANCE(32)) return FALSE;
-  m_module = module;
-  auto entry = [&](LPCSTR entryName) { return GetProcAddress(m_module, entryName); };
+  auto entry = [&](LPCSTR entryName) { return GetProcAddress(module, entryName); };
   m_setRecordingState = FlagFn(entry("HKSetRecordingState"));
   m_setHandlingState = FlagFn(entry("HKSetHandlingState"));
   m_setWindowHandle = win16::Proc<HWND(HWND)>(entry("HKSetWindowHandle"));
@@ -72,53 +71,51 @@ BOOL CKGHotkeyLibrary::Load() {
       !m_setRecHotkey || !m_setStopHotkey || !m_setLogoHotkey || !m_setClearHotkey ||
       !m_setPrevHotkey || !m_setNextHotkey || !m_setRecCtrlEnabled || !m_keyboardFilter) {
     ClearEntries();
-    FreeLibrary(m_module);
-    m_module = 0;
+    FreeLibrary(module);
     return FALSE;
   }
   m_hook = SetWindowsHookEx(WH_KEYBOARD, m_keyboardFilter, AfxGetInstanceHandle(), 0);
   m_setOldKbdHook(m_hook);
-  m_loaded = TRUE;
+  m_hLibrary = module;
   return TRUE;
 }
 
 void CKGHotkeyLibrary::Unload() {
-  if (!m_loaded) return;
+  if (!IsLoaded()) return;
   if (m_hook) UnhookWindowsHookEx(m_hook);
   m_hook = 0;
   ClearEntries();
-  if (m_module) FreeLibrary(m_module);
-  m_module = 0;
-  m_loaded = FALSE;
+  FreeLibrary(m_hLibrary);
+  m_hLibrary = 0;
 }
 
 BOOL CKGHotkeyLibrary::SetRecordingState(BOOL on) {
-  if (!m_loaded) return FALSE;
+  if (!IsLoaded()) return FALSE;
   m_setRecordingState(on);
   return TRUE;
 }
 
 BOOL CKGHotkeyLibrary::SetHandlingState(BOOL on) {
-  if (!m_loaded) return FALSE;
+  if (!IsLoaded()) return FALSE;
   m_setHandlingState(on);
   return TRUE;
 }
 
 BOOL CKGHotkeyLibrary::SetWindowHandle(HWND window) {
-  if (!m_loaded) return FALSE;
+  if (!IsLoaded()) return FALSE;
   m_setWindowHandle(window);
   return TRUE;
 }
 
 BOOL CKGHotkeyLibrary::SetRecCtrlEnabled(BOOL on) {
-  if (!m_loaded) return FALSE;
+  if (!IsLoaded()) return FALSE;
   m_setRecCtrlEnabled(on);
   return TRUE;
 }
 
 #define KG_HOTKEY_SETTER(Name, member)                      \
   BOOL CKGHotkeyLibrary::Name(WORD virtualKey, BOOL alt) {  \
-    if (!m_loaded) return FALSE;                            \
+    if (!IsLoaded()) return FALSE;                            \
     member(virtualKey, alt ? 1 : 0);                        \
     return TRUE;                                            \
   }

@@ -19,8 +19,12 @@ class CKGHotkeyLibrary {
   BOOL Load();
   // Removes the hook and frees the library; nothing when not loaded.
   void Unload();
-  BOOL IsLoaded() const { return m_loaded; }
+  // The loaded flag is the library's handle.
+  BOOL IsLoaded() const { return m_hLibrary > HINSTANCE(32); }
   const CString& GetFileName() const { return m_fileName; }
+
+  // Set once every entry is bound, 0 otherwise.
+  HINSTANCE m_hLibrary = 0;
 
   // Each does nothing and returns FALSE while the library is not loaded.
   BOOL SetRecordingState(BOOL on);
@@ -40,8 +44,6 @@ class CKGHotkeyLibrary {
   void ClearEntries();
 
   CString m_fileName = "KGKEYS01.DLL";
-  HINSTANCE m_module = 0;
-  BOOL m_loaded = FALSE;
   HHOOK m_hook = 0;
   FlagFn m_setRecordingState;
   FlagFn m_setHandlingState;

@@ -1,5 +1,8 @@
 #include "shell/server_view.h"
 
+#include "shell/app.h"
+#include "stage.h"
+
 IMPLEMENT_DYNCREATE(CServerView, CView)
 
 BEGIN_MESSAGE_MAP(CServerView, CView)
@@ -11,4 +14,10 @@ void CServerView::OnDraw(CDC* dc) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   ::FillRect(dc->m_hDC, &client, HBRUSH(::GetStockObject(LTGRAY_BRUSH)));
+}
+
+void CServerView::MuteSound() {
+  if (!m_soundOn) return;
+  m_soundOn = FALSE;
+  if (CKGStage* stage = CKGStage::GetCurrent()) stage->EnableSound(FALSE);
 }
