@@ -84,7 +84,32 @@
 #define IDS_FILE_DISK_FULL 411
 #define IDS_FILE_END_OF_FILE 412
 #define IDS_FILE_GENERIC 413
-// The movie document type: its template string.
+// The movie document type: its template string; also the main frame's
+// menu, accelerators and the program's icon.
 #define IDR_MOVIETYPE 2
+
+// The cursor table's program cursors (207 is IDC_CAPTION_CURSOR).
+#define IDC_APP_199 199
+#define IDC_APP_200 200
+#define IDC_APP_201 201
+#define IDC_APP_202 202
+#define IDC_APP_203 203
+#define IDC_APP_204 204
+#define IDC_APP_205 205
+#define IDC_APP_206 206
+#define IDC_PLAYBACK 218
+#define IDC_PLAYBACK_HIDDEN 221
+
+// Start-up messages.
+#define IDS_NO_HOTKEYS 91
+#define IDS_ONE_COPY_ONLY 114
+#define IDS_NO_MAIL 117
+// The framework's OLE server messages.
+#define AFX_IDP_FAILED_TO_REGISTER 61833
+#define AFX_IDP_FAILED_TO_AUTO_REGISTER 61834
+
+// Commands of the main frame's menu and accelerators.
+#define ID_ERASE_MOVIE 32800
+#define ID_HELP_CONTENTS 32782
 
 #endif

@@ -125,6 +125,14 @@ LRESULT DEFAULT(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(hwnd)) return 0;
   DWORD address = MAKELONG(GetProp(hwnd, kObjectLow), GetProp(hwnd, kObjectHigh));
   auto* window = static_cast<CEPlainWindow*>(win16::kernel::PointerFromFarAddress(address));
-  if (window) return window->WindowProc(message, wParam, lParam);
-  return DefWindowProc(hwnd, message, wParam, lParam);
+  if (!window) return DefWindowProc(hwnd, message, wParam, lParam);
+  if (message != WM_NCDESTROY) return window->WindowProc(message, wParam, lParam);
+  // The window's last message: nothing may find the object through it
+  // any more, and the object keeps no handle that could be reused.
+  RemoveProp(hwnd, kObjectHigh);
+  RemoveProp(hwnd, kObjectLow);
+  LRESULT result = window->WindowProc(message, wParam, lParam);
+  if (win16::kernel::PointerFromFarAddress(address) == window && window->m_hWnd == hwnd)
+    window->m_hWnd = 0;
+  return result;
 }

@@ -46,6 +46,8 @@ class CEPlainWindow {
   static void RegisterClasses();
 
  protected:
+  friend LRESULT DEFAULT(HWND, UINT, WPARAM, LPARAM);
+
   PAINTSTRUCT m_paint{};
   HWND m_hWnd = 0;
   HDC m_hDC = 0;

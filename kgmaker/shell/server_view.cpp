@@ -10,6 +10,12 @@ END_MESSAGE_MAP()
 
 BOOL CServerView::IsSoundOn() const { return waveOutGetNumDevs() != 0 && m_soundOn; }
 
+void CServerView::OnDraw(CDC* dc) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  ::FillRect(dc->m_hDC, &client, HBRUSH(::GetStockObject(LTGRAY_BRUSH)));
+}
+
 void CServerView::MuteSound() {
   if (!m_soundOn) return;
   m_soundOn = FALSE;

@@ -9,7 +9,8 @@ class CServerView : public CView {
  public:
   CServerView() = default;
 
-  void OnDraw(CDC*) override {}
+  // The grey panel.
+  void OnDraw(CDC* dc) override;
 
   // Which erase can be undone: 0 none, 1 sound track, 2 picture track.
   WORD GetUndoKind() const { return m_undoKind; }

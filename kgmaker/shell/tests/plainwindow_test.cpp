@@ -139,6 +139,26 @@ TEST_F(PlainWindowTest, CloseDestroysTheWindowWithoutAsking) {
   EXPECT_TRUE(w.Saw(WM_DESTROY));
   // A message for a window that is gone is answered 0 by DEFAULT.
   EXPECT_EQ(DEFAULT(h, kProbe, 0, 0), 0);
+  // The object forgot the handle, so its destructor cannot destroy a
+  // window that later gets the same handle.
+  EXPECT_EQ(w.GetHandle(), HWND(0));
+}
+
+TEST_F(PlainWindowTest, AnObjectOutlivingItsWindowLeavesLaterWindowsAlone) {
+  HWND other = 0;
+  {
+    ProbeWindow w;
+    w.Create("Panel", "", WS_POPUP, 0, 0, 10, 10, 0, 0, nullptr);
+    DestroyWindow(w.GetHandle());
+    EXPECT_TRUE(w.Saw(WM_NCDESTROY));
+    EXPECT_EQ(w.GetHandle(), HWND(0));
+    // The next window may get the freed handle.
+    other = CreateWindow("Panel", "", WS_POPUP, 0, 0, 10, 10, 0, 0, program, nullptr);
+    ASSERT_TRUE(IsWindow(other));
+    EXPECT_EQ(GetProp(other, "2"), 0);
+  }
+  EXPECT_TRUE(IsWindow(other));
+  DestroyWindow(other);
 }
 
 TEST_F(PlainWindowTest, ThePlaybackClassHasNoCloseInItsSystemMenu) {
