@@ -119,6 +119,15 @@ class CKGApp : public CWinApp {
   // settings key; empty until the texts are loaded.
   const CString& GetFileTypeId() const { return m_fileTypeId; }
 
+  // What a new recording writes into its info record: the user's name and
+  // company, and whether the caption window was up when it started.
+  const CString& GetAuthorText() const { return m_authorText; }
+  void SetAuthorText(LPCSTR text) { m_authorText = text; }
+  const CString& GetCompanyText() const { return m_companyText; }
+  void SetCompanyText(LPCSTR text) { m_companyText = text; }
+  WORD GetCaptionWindowShownOnRecord() const { return m_captionWindowShownOnRecord; }
+  void SetCaptionWindowShownOnRecord(WORD shown) { m_captionWindowShownOnRecord = shown; }
+
  private:
   WORD m_dialogActive = FALSE;
   CString m_lastMoviePath;
@@ -145,6 +154,9 @@ class CKGApp : public CWinApp {
   WORD m_repeat = FALSE;
   WORD m_pauseAfterFirstFrame = FALSE;
   WORD m_playCount = 1;
+  CString m_authorText;
+  CString m_companyText;
+  WORD m_captionWindowShownOnRecord = FALSE;
 };
 
 // The running program's application object, or null.
