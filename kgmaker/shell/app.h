@@ -12,6 +12,7 @@
 #include "foundation/dialogslib.h"
 #include "foundation/regsettings.h"
 #include "shell/hotkey.h"
+#include "shell/hotkey_library.h"
 
 class CKGModuleLoader;
 class CKGStage;
@@ -127,8 +128,15 @@ class CKGApp : public CWinApp {
   void SetCompanyText(LPCSTR text) { m_companyText = text; }
   WORD GetCaptionWindowShownOnRecord() const { return m_captionWindowShownOnRecord; }
   void SetCaptionWindowShownOnRecord(WORD shown) { m_captionWindowShownOnRecord = shown; }
+  // The hot-key filter's binding.
+  CKGHotkeyLibrary& GetHotkeyLibrary() { return m_hotkeyLibrary; }
+  // A message box or a nested dialog of the captions dialog is up.
+  void SetModalState(BOOL on) { m_bModalState = static_cast<WORD>(on); }
+  BOOL IsModalState() const { return m_bModalState; }
 
  private:
+  CKGHotkeyLibrary m_hotkeyLibrary;
+  WORD m_bModalState = FALSE;
   WORD m_dialogActive = FALSE;
   CString m_lastMoviePath;
   CEDialogsLibrary m_dialogsLibrary;
