@@ -5,8 +5,15 @@
 #include <framework/app.h>
 #include <framework/cstring.h>
 
+#include "complete_dlg.h"
 #include "file_transfer_dlg.h"
 #include "program_dir_dlg.h"
+#include "progman_group_dlg.h"
+#include "progman_icons_dlg.h"
+#include "settings_dlg.h"
+#include "setup_about_dlg.h"
+#include "user_info_dlg.h"
+#include "welcome_dlg.h"
 #include "resources/setup_ids.h"
 #include "setup_app.h"
 
@@ -22,20 +29,21 @@ struct StepEntry {
   StepFactory create;
 };
 
-// Every step of the sequence; the welcome, user information, Program
-// Manager, settings and completion dialogs are added by their own code.
+std::unique_ptr<CEDialog> MakeAbout() { return std::make_unique<CKGSetupAboutDlg>(); }
+
+// Every step of the sequence.
 StepEntry g_steps[] = {
-    {kStepWelcome, nullptr},
-    {kStepUserInfo, nullptr},
+    {kStepWelcome, &Make<CKGWelcomeDlg>},
+    {kStepUserInfo, &Make<CKGUserInfoDlg>},
     {kStepProgramDir, &Make<CKGProgramDirDlg>},
-    {kStepProgmanIcons, nullptr},
+    {kStepProgmanIcons, &Make<CKGProgmanIconsDlg>},
     {kStepTransfer, &Make<CKGFileTransferDlg>},
-    {kStepSettings, nullptr},
-    {kStepProgmanGroup, nullptr},
-    {kStepComplete, nullptr},
+    {kStepSettings, &Make<CKGSetupSettingsDlg>},
+    {kStepProgmanGroup, &Make<CKGProgmanGroupDlg>},
+    {kStepComplete, &Make<CKGSetupCompleteDlg>},
 };
 
-AboutFactory g_about = nullptr;
+AboutFactory g_about = &MakeAbout;
 
 StepEntry* Find(WORD id) {
   for (StepEntry& e : g_steps)
@@ -91,6 +99,11 @@ void FinishStep(CEDialog& dialog, WORD nextStep) {
   if (CKGSetupApp* app = GetSetupApp()) app->SetNextStep(nextStep);
   ::PostMessage(SetupFrameWindow(), WM_COMMAND, STEP_NEXT, 0);
   dialog.DestroyWindow();
+}
+
+void ReportPartialInstall() {
+  CKGSetupApp* app = GetSetupApp();
+  if (app && app->GetTransferOutcome() == 0) app->SetTransferOutcome(3);
 }
 
 void QuitFromStep(CEDialog& dialog) {

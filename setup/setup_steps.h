@@ -34,5 +34,8 @@ void ApplyStepFont(CEDialog& dialog, std::initializer_list<int> controls);
 void FinishStep(CEDialog& dialog, WORD nextStep);
 // "Avsluta": ends the dialog and closes the frame, which ends the program.
 void QuitFromStep(CEDialog& dialog);
+// Something a step after the transfer had to do failed: an installation
+// that was complete so far counts as one with a file not installed.
+void ReportPartialInstall();
 // The frame a step belongs to.
 HWND SetupFrameWindow();

@@ -23,6 +23,7 @@ struct ComboState {
   int fieldHeight = 0;
   bool extendedUi = false;
   bool quiet = false;  // the edit field changes because the list did
+  bool settingText = false;  // the edit field changes because a program set it
   HFONT font = 0;
   int selAtDrop = -1;
   DWORD listBars = 0;
@@ -277,7 +278,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETEXTENDEDUI:
       return c->extendedUi;
     case WM_SETTEXT:
-      if (c->edit) return SendMessage(c->edit, WM_SETTEXT, wParam, lParam);
+      if (c->edit) {
+        c->settingText = true;
+        LRESULT r = SendMessage(c->edit, WM_SETTEXT, wParam, lParam);
+        if ((c = Data(hwnd))) c->settingText = false;
+        return r;
+      }
       {
         LRESULT i = ToList(hwnd, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
         if (i == CB_ERR) return CB_ERR;
@@ -303,7 +309,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kEditId) {
         if (c->quiet) return 0;
         switch (code) {
-          case EN_CHANGE: Notify(hwnd, CBN_EDITCHANGE); break;
+          case EN_CHANGE:
+            // What the user types is no longer the list's item.
+            if (!c->settingText && !c->dropped) ToList(hwnd, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            Notify(hwnd, CBN_EDITCHANGE);
+            break;
           case EN_UPDATE: Notify(hwnd, CBN_EDITUPDATE); break;
           case EN_SETFOCUS: Notify(hwnd, CBN_SETFOCUS); break;
           case EN_KILLFOCUS:

@@ -98,6 +98,22 @@ DWORD CopyInto(const std::string& from, const std::string& to, bool compressed) 
   return bits;
 }
 
+// The copy keeps the date and time of the file it came from, as the
+// expansion of the distribution disks did, so a later installation can
+// tell an older file from a newer one.
+void KeepFileTime(const std::string& from, const std::string& to) {
+  HFILE in = _lopen(from.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  if (in == HFILE_ERROR) return;
+  WORD date = 0, time = 0;
+  bool known = dos::GetFileTime(in, &date, &time) == 0;
+  _lclose(in);
+  if (!known) return;
+  HFILE out = _lopen(to.c_str(), OF_READWRITE);
+  if (out == HFILE_ERROR) return;
+  dos::SetFileTime(out, date, time);
+  _lclose(out);
+}
+
 }  // namespace
 
 DWORD VerInstallFile(UINT flags, LPCSTR srcFile, LPCSTR destFile, LPCSTR srcDir, LPCSTR destDir,
@@ -152,6 +168,7 @@ DWORD VerInstallFile(UINT flags, LPCSTR srcFile, LPCSTR destFile, LPCSTR srcDir,
     dos::DeleteFile(temp.c_str());
     return bits;
   }
+  KeepFileTime(source, temp);
 
   auto leaveTemp = [&](DWORD bits) -> DWORD {
     bits |= VIF_TEMPFILE;

@@ -52,3 +52,62 @@
 #define IDS_CHECK_DISKETTE 97
 #define IDS_INSERT_DISK 99
 #define IDS_IN_DRIVE 100
+
+// The About box.
+#define IDD_SETUP_ABOUT 100
+#define IDC_RESOURCES 1110
+#define IDC_DISK_SPACE 1111
+#define IDS_PERCENT_FREE 66
+
+// Step 101: welcome.
+#define IDD_WELCOME 101
+#define IDC_AGREEMENT 120
+#define IDC_LEGAL 121
+
+// Step 103: Program Manager icons.
+#define IDD_PROGMAN_ICONS 103
+#define IDC_GROUP_LABEL 107
+#define IDC_GROUP_COMBO 108
+#define IDC_ICONS_LABEL 119
+#define IDC_MAIN_ICON 111
+#define IDC_PLAYER_ICON 112
+#define IDI_MAIN_PROGRAM 104
+#define IDI_PLAYER 114
+#define IDS_DEFAULT_GROUP 3
+
+// Step 107: Program Manager group.
+#define IDD_PROGMAN_GROUP 107
+#define IDC_GROUP_TEXT 119
+#define IDI_GROUP_WAIT 108
+#define IDS_ADDING_ICONS 4
+#define IDS_ICON_EXISTS 101
+#define IDS_RELNOTES_TITLE 103
+#define IDS_PLAYER_TITLE 104
+
+// Step 106: settings.
+#define IDD_SETTINGS 106
+#define IDI_SETTINGS_WAIT 107
+#define IDS_PRODUCT_NAME 70
+#define IDS_MOVIE_TYPE_NAME 91
+#define IDS_VERB_EDIT 92
+#define IDS_VERB_PLAY 105
+#define IDS_CANNOT_SAVE_DIR 108
+
+// Step 113: user information.
+#define IDD_USER_INFO 113
+#define IDC_USER_INTRO 122
+#define IDC_USER_NAME 117
+#define IDC_COMPANY_NAME 118
+#define IDS_NAME_AND_COMPANY 69
+
+// Step 110: completion.
+#define IDD_COMPLETE 110
+#define IDC_OUTCOME 115
+#define IDC_ADVICE 116
+#define IDS_CANCELLED 87
+#define IDS_NOT_INSTALLED 88
+#define IDS_INSTALLED 89
+#define IDS_HOW_TO_USE 93
+#define IDS_HOW_TO_INSERT 94
+#define IDS_RUN_AGAIN 96
+#define IDS_PARTLY_INSTALLED 102

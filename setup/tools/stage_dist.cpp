@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "install_script_writer.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
       fs::remove(e.path(), ec);
 
   std::vector<setup::ScriptSection> sections;
+  std::set<std::string> stagedNow;
   for (const setup::ShippedSection& s : setup::ShippedSections()) {
     setup::ScriptSection out{s.number, s.label, {}};
     for (const char* name : s.files) {
@@ -76,7 +78,9 @@ int main(int argc, char** argv) {
         continue;
       }
       fs::path to = fs::path(dist) / staged;
-      if (!fs::exists(to)) {  // kgmaker.bmp is shipped twice, once per product
+      // kgmaker.bmp is shipped twice, once per product; a file staged by an
+      // earlier build is replaced, so a rebuilt module is what ships.
+      if (stagedNow.insert(staged).second) {
         if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
           std::fprintf(stderr, "kgsetup_stage: cannot copy %s: %s\n", from.c_str(), ec.message().c_str());
           return 1;

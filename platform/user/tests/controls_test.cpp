@@ -177,6 +177,9 @@ TEST_F(ControlsTest, ComboBoxKeepsItsFieldInStepWithTheList) {
   SetWindowText(c, "Egen");
   EXPECT_EQ(Notices(10), (std::vector<WORD>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
   EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 1);
+  // A key typed into the field leaves no item of the list selected.
+  SendMessage(GetWindow(c, GW_CHILD), WM_CHAR, 'x', 0);
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), CB_ERR);
 
   HWND list = Make("COMBOBOX", CBS_DROPDOWNLIST, 11, 100);
   SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Ett"));

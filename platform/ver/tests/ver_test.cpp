@@ -2,6 +2,7 @@
 // expansion of compressed files and its result bits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,20 @@ TEST_F(VerTest, InstallsThroughATemporaryFileRenamedIntoPlace) {
   EXPECT_EQ(session.ReadFile("C:\\DST\\A.DLL"), "new bytes");
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_EQ(tempLength, 0);
+}
+
+TEST_F(VerTest, TheInstalledFileKeepsTheSourcesDateAndTime) {
+  session.WriteFile("C:\\SRC\\HELLO.TX_", Fixture("hello.tx_"));
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  for (const char* name : {"A.DLL", "HELLO.TX_"}) fs::last_write_time(session.Host(std::string("C:\\SRC\\") + name), then);
+  for (const char* name : {"A.DLL", "HELLO.TXT"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Install(0, name), 0u);
+    auto kept = fs::last_write_time(session.Host(std::string("C:\\DST\\") + name));
+    // DOS times count in two seconds.
+    EXPECT_LE(kept, then);
+    EXPECT_GT(kept, then - std::chrono::seconds(3));
+  }
 }
 
 TEST_F(VerTest, ExpandsACompressedSourceFoundByItsUnderscoreName) {
