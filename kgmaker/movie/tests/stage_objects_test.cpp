@@ -564,5 +564,127 @@ TEST_F(StageObjectsTest, TheButtonThatEndsFirstTakesTheClick) {
   EXPECT_EQ(found->GetId(), 42u);
 }
 
+// Three clips at 0, 200 and 400 ms, the items the jump and segment buttons
+// name, and one button per action.
+TestMovie ActionMovie() {
+  PictureClipHeader h;
+  h.width = 320;
+  h.height = 240;
+  h.initialStateId = 2;
+  h.streamId = 3;
+  h.recordedDuration = h.playDuration = 100;
+  TestMovie m = PictureMovie({}, EmptyRecords({0}), 1000);
+  m.items[0].duration = 100;
+  m.items.push_back({DIR_CLIP_HEADER, 10, ClipBytes(h), 200, 100});
+  m.items.push_back({DIR_CLIP_HEADER, 11, ClipBytes(h), 400, 100});
+  m.items.push_back({kPictureType, 50, {11, 0, 0, 0}});  // jump to clip 11
+  m.items.push_back({kPictureType, 51, {77, 0, 0, 0}});  // a clip that is not there
+  m.items.push_back({kPictureType, 52, {11, 0, 0}});     // too short
+  auto segment = WriteSegmentItem({10, 10, SEGMENT_PLAY_THROUGH});
+  m.items.push_back({kPictureType, 60, Bytes(segment.begin(), segment.end())});
+  return m;
+}
+
+void AddButton(TestMovie& m, DWORD id, WORD action, DWORD target = 0) {
+  StageObjectRecord r = Button(10, 10, 50, 30, 1, action);
+  r.targetId = target;
+  m.items.push_back(Object(DIR_STAGE_BUTTON, id, r, 0, 1000));
+}
+
+TEST_F(StageObjectsTest, ButtonActionsSteerThePlay) {
+  TestMovie m = ActionMovie();
+  struct Case {
+    DWORD id;
+    WORD action;
+    DWORD target;
+    bool paused;        // before the action
+    bool playing;       // after it
+    DWORD time;         // the movie time after it
+    int depth;          // play segments after it
+  };
+  const Case cases[] = {
+      {100, 0, 0, false, true, 0, 1},     // pauses
+      {101, 0, 0, true, true, 0, 1},      // continues
+      {102, 1, 0, true, true, 0, 1},
+      {103, 2, 0, false, false, 0, 1},    // the queue is flushed, the play ends
+      {104, 5, 0, false, true, 200, 1},   // next clip
+      {105, 6, 0, false, true, 0, 1},     // the segment's start
+      {106, 8, 60, false, true, 200, 2},  // plays the segment
+      {107, 9, 60, false, true, 200, 2},
+      {108, 10, 0, false, true, 0, 1},
+      {109, 11, 0, false, true, 0, 1},
+      {110, 13, 0, false, true, 0, 1},
+      {111, 12, 50, false, true, 400, 1},  // jumps to the clip
+      {112, 12, 51, false, true, 0, 1},    // no such clip
+      {113, 12, 52, false, true, 0, 1},    // the item is too short
+      {114, 12, 53, false, true, 0, 1},    // no such item
+  };
+  for (const Case& c : cases) AddButton(m, c.id, c.action, c.target);
+  AddButton(m, 120, 4);
+  AddButton(m, 121, 12, 50);
+  Open(m);
+  auto button = [&](DWORD id) { return static_cast<CKGStageButton*>(Objects().FindById(id)); };
+  auto fresh = [&] {
+    Movie().Stop();
+    Stage().FlushPlayQueue();
+    Stage().OnPlay();
+    Movie().Step();
+  };
+  for (const Case& c : cases) {
+    fresh();
+    if (c.paused) Movie().Pause();
+    ASSERT_NE(button(c.id), nullptr) << c.id;
+    button(c.id)->DoAction();
+    EXPECT_EQ(Movie().IsPlaying() != 0, c.playing) << c.id;
+    if (c.playing) {
+      EXPECT_EQ(Movie().IsPaused() != 0, c.action == 0 && !c.paused) << c.id;
+      EXPECT_EQ(Movie().GetMovieTime(), c.time) << c.id;
+    }
+    EXPECT_EQ(Stage().GetSegmentDepth(), c.depth) << c.id;
+  }
+  // Back from clip 10 to the first; inside the segment of clip 10 alone
+  // the jump to clip 11 lies outside the play range.
+  fresh();
+  button(104)->DoAction();
+  Movie().Step();
+  button(120)->DoAction();
+  EXPECT_EQ(Movie().GetMovieTime(), 0u);
+  fresh();
+  button(106)->DoAction();
+  button(121)->DoAction();
+  EXPECT_EQ(Movie().GetMovieTime(), 200u);
+}
+
+TEST_F(StageObjectsTest, EndingTheDocumentWaitsForTheHandlerToReturn) {
+  TestMovie m = ActionMovie();
+  AddButton(m, 100, 3);
+  Put(m);
+  auto* tmpl = new CSingleDocTemplate(0, RUNTIME_CLASS(CKGStage), RUNTIME_CLASS(CFrameWnd), nullptr);
+  App().AddDocTemplate(tmpl);
+  auto* stage = new CKGStage;
+  tmpl->AddDocument(stage);
+  ASSERT_TRUE(stage->OnOpenDocument(kPath));
+  stage->SetModifiedFlag(FALSE);
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Kinoglyph", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100}));
+  HintView view;
+  stage->AddView(&view);
+  frame->SetActiveView(&view, FALSE);
+  App().m_pMainWnd = frame;
+  stage->OnPlay();
+  stage->GetMovieSession().Step();
+  auto* button = static_cast<CKGStageButton*>(stage->GetMovieSession().GetStageObjects()->FindById(100));
+  ASSERT_NE(button, nullptr);
+  button->DoAction();
+  // Still there: the close waits in the main window's queue.
+  EXPECT_EQ(CKGStage::GetCurrent(), stage);
+  EXPECT_TRUE(stage->GetMovieSession().IsPlaying());
+  stage->RunPlayLoop();
+  EXPECT_EQ(CKGStage::GetCurrent(), nullptr);
+  EXPECT_FALSE(CKGStage::IsAlive());
+  EXPECT_EQ(CKGStage::GetPlaybackWnd(), nullptr);
+  App().m_pMainWnd = nullptr;
+}
+
 }  // namespace
 }  // namespace kg::movie::testing
