@@ -686,5 +686,55 @@ TEST_F(StageObjectsTest, EndingTheDocumentWaitsForTheHandlerToReturn) {
   App().m_pMainWnd = nullptr;
 }
 
+TEST_F(StageObjectsTest, DamagedRecordsPlayWithoutFault) {
+  StageObjectRecord odd = Solid(10, 10, 50, 40, kGreen);
+  odd.pattern = 99;
+  odd.foreground = kRed;
+  StageObjectRecord longLabel = Button(60, 10, 120, 40, 1);
+  longLabel.label = std::string(32, 'W');
+  // Says 2 x 20 rows at one byte each; the item holds two of them.
+  Bytes cut = Picture(2, 20, 1, 1, {0, 0, 0, 255, 255, 255}, {0x40, 0x80});
+  StageObjectRecord tooBig = Box(130, 10, 170, 50);
+  tooBig.borderStyle = 1;
+  tooBig.width = 1;
+  tooBig.frameColour = kYellow;
+  tooBig.framedPictureId = 30;
+  tooBig.layer = 1;
+  StageObjectRecord missing = Box(180, 10, 220, 50);
+  missing.pictureId = 99;
+  StageObjectRecord backdrop = Solid(125, 5, 230, 60, kWhite, 0);
+  TestMovie m = Movie10s({
+      Object(DIR_STAGE_RECTANGLE, 40, odd, 100, 5000),
+      Object(DIR_STAGE_BUTTON, 41, longLabel, 100, 5000),
+      Object(DIR_STAGE_RECTANGLE, 42, backdrop, 100, 5000),
+      Object(DIR_STAGE_FRAMED_PICTURE, 43, tooBig, 100, 5000),
+      Object(DIR_STAGE_PICTURE, 44, missing, 100, 5000),
+  });
+  Item shortItem = Object(DIR_STAGE_RECTANGLE, 45, Solid(0, 100, 100, 200, kBlue), 100, 5000);
+  shortItem.data.resize(kStageObjectRecordSize - 1);
+  m.items.push_back(shortItem);
+  m.items.push_back({kPictureType, 30, cut});
+  OpenAndPlay(m, 200);
+  ASSERT_TRUE(Movie().IsPlaying());
+  // The short item made no object.
+  EXPECT_EQ(Objects().GetCount(), 5u);
+  EXPECT_EQ(Objects().FindById(45), nullptr);
+  EXPECT_EQ(At(50, 150), kBlack);
+  // Pattern 99 fills nothing; the frame draws.
+  EXPECT_EQ(At(10, 10), kGreen);
+  EXPECT_EQ(At(30, 25), kBlack);
+  // The label too wide for its button starts at its left edge.
+  EXPECT_EQ(At(119, 39), kBlue);
+  bool label = false;
+  for (int y = 15; y < 35; ++y) label = label || At(61, y) == kBlack || At(62, y) == kBlack;
+  EXPECT_TRUE(label);
+  // A picture past its item is not drawn; its frame is.
+  EXPECT_EQ(At(130, 10), kYellow);
+  EXPECT_EQ(At(150, 30), kWhite);
+  EXPECT_EQ(At(200, 30), kWhite);
+  PlayTo(5200);
+  EXPECT_EQ(At(10, 10), kBlack);
+}
+
 }  // namespace
 }  // namespace kg::movie::testing
