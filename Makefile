@@ -22,7 +22,7 @@ test: build
 # Benchmarks with their goals; not part of `make test` (figures from a
 # shared machine are noisy), which only checks that they still run.
 bench: build
-	@tests/bench/run_benchmarks.py $(BUILD)
+	@tests/bench/run_benchmarks.py $(BUILD) --instructions
 
 clean:
 	rm -rf $(BUILD)

@@ -5,6 +5,7 @@
 #include <win16/gdiview.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -32,22 +33,111 @@ BYTE* Table() { return Lib().dibHeader + sizeof(BITMAPINFOHEADER); }
 
 WORD PowerOfTwo(WORD bits) { return bits <= 8 ? static_cast<WORD>(1u << bits) : 0; }
 
-// The bitmap's pixel value at x of a row of b bits per pixel.
-BYTE PixelAt(const BYTE* row, int x, WORD b) {
-  switch (b) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 2: return (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
-    case 4: return (x % 2) ? row[x / 2] & 15 : row[x / 2] >> 4;
-    default: return row[x];
-  }
-}
-
 void SetPixelAt(BYTE* row, int x, WORD b, BYTE v) {
   switch (b) {
     case 1: row[x / 8] |= static_cast<BYTE>(v << (7 - x % 8)); break;
     case 2: row[x / 4] |= static_cast<BYTE>(v << (6 - 2 * (x % 4))); break;
     case 4: row[x / 2] |= static_cast<BYTE>((x % 2) ? v : v << 4); break;
     default: row[x] = v;
+  }
+}
+
+// Packs a row of pixel values of b (4 or 8) bits into nb (1, 2 or 4) bits
+// through map, in place: each output byte lands at or before the first
+// input byte it is made from, so no input is overwritten before it is read.
+// Eight input bytes go at a time; a group like the one before it (flat
+// areas) packs to the same bytes. last and lastOut carry that group.
+template <WORD b, WORD nb>
+void RepackRow(const BYTE* in, BYTE* out, int width, size_t ns, const BYTE* map, uint64_t& last, uint64_t& lastOut,
+               bool& haveLast) {
+  constexpr int perByte = 8 / nb;
+  constexpr int groupPixels = 64 / b;
+  constexpr size_t groupOut = size_t(groupPixels) * nb / 8;
+  size_t o = 0;
+  int x = 0;
+  for (; x + groupPixels <= width; x += groupPixels) {
+    uint64_t group;
+    std::memcpy(&group, in + size_t(x) * b / 8, 8);
+    if (!haveLast || group != last) {
+      BYTE packed[8];
+      for (size_t g = 0; g < groupOut; ++g) {
+        unsigned acc = 0;
+        const int x0 = x + int(g) * perByte;
+        if constexpr (b == 8) {
+          for (int k = 0; k < perByte; ++k) acc = acc << nb | map[in[x0 + k]];
+        } else {
+          for (int k = 0; k < perByte; k += 2) {
+            const BYTE v = in[(x0 + k) / 2];
+            acc = acc << (2 * nb) | unsigned(map[v >> 4]) << nb | map[v & 15];
+          }
+        }
+        packed[g] = static_cast<BYTE>(acc);
+      }
+      std::memcpy(&lastOut, packed, groupOut);
+      last = group;
+      haveLast = true;
+    }
+    std::memcpy(out + o, &lastOut, groupOut);
+    o += groupOut;
+  }
+  for (; x + perByte <= width; x += perByte) {
+    unsigned acc = 0;
+    for (int k = 0; k < perByte; ++k) {
+      const int xk = x + k;
+      const BYTE v = b == 8 ? in[xk] : (xk % 2) ? in[xk / 2] & 15 : in[xk / 2] >> 4;
+      acc = acc << nb | map[v];
+    }
+    out[o++] = static_cast<BYTE>(acc);
+  }
+  if (x < width) {
+    unsigned acc = 0;
+    int k = 0;
+    for (; x < width; ++x, ++k) {
+      const BYTE v = b == 8 ? in[x] : (x % 2) ? in[x / 2] & 15 : in[x / 2] >> 4;
+      acc = acc << nb | map[v];
+    }
+    out[o++] = static_cast<BYTE>(acc << (nb * (perByte - k)));
+  }
+  if (o < ns) std::memset(out + o, 0, ns - o);
+}
+
+template <WORD b, WORD nb>
+void RepackRows(BYTE* bits, int width, int rows, size_t s, size_t ns, const BYTE* map) {
+  uint64_t last = 0, lastOut = 0;
+  bool haveLast = false;
+  for (int r = 0; r < rows; ++r)
+    RepackRow<b, nb>(bits + s * size_t(r), bits + ns * size_t(r), width, ns, map, last, lastOut, haveLast);
+}
+
+// Marks the values a bitmap of b (4 or 8) bits per pixel uses. Groups of
+// eight bytes like the one before hold no new value.
+template <WORD b>
+void MarkUsed(const BYTE* bits, int width, int rows, size_t s, size_t u, bool* used) {
+  // The last byte's low half is padding when a 4-bit row's width is odd.
+  const size_t whole = b == 4 && width % 2 ? u - 1 : u;
+  auto mark = [&](BYTE v) {
+    if constexpr (b == 8) {
+      used[v] = true;
+    } else {
+      used[v >> 4] = true;
+      used[v & 15] = true;
+    }
+  };
+  uint64_t last = 0;
+  bool haveLast = false;
+  for (int r = 0; r < rows; ++r) {
+    const BYTE* row = bits + s * size_t(r);
+    size_t j = 0;
+    for (; j + 8 <= whole; j += 8) {
+      uint64_t group;
+      std::memcpy(&group, row + j, 8);
+      if (haveLast && group == last) continue;
+      last = group;
+      haveLast = true;
+      for (size_t k = j; k < j + 8; ++k) mark(row[k]);
+    }
+    for (; j < whole; ++j) mark(row[j]);
+    if (whole < u) used[row[whole] >> 4] = true;
   }
 }
 
@@ -59,19 +149,14 @@ WORD ReduceDepth(BYTE* bits, int width, int rows, WORD* bpp, UINT usage) {
   if (b != 4 && b != 8) return full;
   size_t s = RowSize(static_cast<WORD>(width), b);
   size_t u = (size_t(width) * b + 7) / 8;
+  if (u == 0) rows = 0;
   bool used[256] = {};
-  for (int r = 0; r < rows; ++r) {
-    const BYTE* row = bits + s * size_t(r);
-    for (size_t j = 0; j < u; ++j) {
-      if (b == 8) {
-        used[row[j]] = true;
-      } else {
-        used[row[j] >> 4] = true;
-        if (j + 1 < u || width % 2 == 0) used[row[j] & 15] = true;
-      }
-    }
-  }
+  if (b == 8) MarkUsed<8>(bits, width, rows, s, u, used);
+  else MarkUsed<4>(bits, width, rows, s, u, used);
   int n = 0;
+  for (int v = 0; v < full; ++v) n += used[v];
+  if (n > (b == 4 ? 4 : 16)) return full;
+  n = 0;
   BYTE map[256] = {};
   int order[256];
   for (int v = 0; v < full; ++v)
@@ -79,19 +164,19 @@ WORD ReduceDepth(BYTE* bits, int width, int rows, WORD* bpp, UINT usage) {
       map[v] = static_cast<BYTE>(n);
       order[n++] = v;
     }
-  if ((b == 4 && n >= 5) || (b == 8 && n > 16)) return full;
   WORD nb = n <= 2 ? 1 : n <= 4 ? 2 : 4;
   size_t entry = usage == DIB_PAL_COLORS ? 2 : 4;
-  std::vector<BYTE> table(Table(), Table() + entry * full);
-  for (int i = 0; i < n; ++i) std::memcpy(Table() + entry * size_t(i), table.data() + entry * size_t(order[i]), entry);
+  BYTE table[256 * 4];
+  std::memcpy(table, Table(), entry * full);
+  for (int i = 0; i < n; ++i) std::memcpy(Table() + entry * size_t(i), table + entry * size_t(order[i]), entry);
   size_t ns = RowSize(static_cast<WORD>(width), nb);
-  std::vector<BYTE> values(static_cast<size_t>(width));
-  for (int r = 0; r < rows; ++r) {
-    const BYTE* in = bits + s * size_t(r);
-    for (int x = 0; x < width; ++x) values[size_t(x)] = map[PixelAt(in, x, b)];
-    BYTE* out = bits + ns * size_t(r);
-    std::memset(out, 0, ns);
-    for (int x = 0; x < width; ++x) SetPixelAt(out, x, nb, values[size_t(x)]);
+  if (b == 8) {
+    if (nb == 1) RepackRows<8, 1>(bits, width, rows, s, ns, map);
+    else if (nb == 2) RepackRows<8, 2>(bits, width, rows, s, ns, map);
+    else RepackRows<8, 4>(bits, width, rows, s, ns, map);
+  } else {
+    if (nb == 1) RepackRows<4, 1>(bits, width, rows, s, ns, map);
+    else RepackRows<4, 2>(bits, width, rows, s, ns, map);
   }
   *bpp = nb;
   return static_cast<WORD>(n);
@@ -108,7 +193,17 @@ void RowDelta(BYTE* bits, int width, int rows, WORD b) {
   for (int r = rows - 1; r >= 1; --r) {
     BYTE* row = bits + s * size_t(r);
     const BYTE* above = row - s;
-    for (size_t j = 0; j + 1 < u; ++j) row[j] = static_cast<BYTE>(row[j] - above[j]);
+    size_t j = 0;
+    // Eight byte differences at a time, no borrow crossing between bytes.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    for (; j + 9 <= u; j += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, row + j, 8);
+      std::memcpy(&b, above + j, 8);
+      const uint64_t d = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+      std::memcpy(row + j, &d, 8);
+    }
+    for (; j + 1 < u; ++j) row[j] = static_cast<BYTE>(row[j] - above[j]);
     row[u - 1] = static_cast<BYTE>((row[u - 1] & mask) - (above[u - 1] & mask));
     std::memset(row + u, 0, s - u);
   }

@@ -88,6 +88,7 @@ function(win16_fuzz_target)
     COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && shift && exec \"$@\""
             fuzz-run ${work} $<TARGET_FILE:${A_NAME}> -runs=${A_RUNS} -seed=1 -max_len=${A_MAX_LEN}
             -timeout=${WIN16_FUZZ_TIMEOUT} -rss_limit_mb=4096 ${seedFiles} ${work} ${corpus})
-  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT 600
+  # Alone, so that the time limit measures the input and not a busy machine.
+  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0:allocator_may_return_null=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

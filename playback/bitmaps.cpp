@@ -1,4 +1,6 @@
 // Bitmap bytes in pieces, their header, and the records that draw them.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "bitmap_sizes.h"
@@ -55,16 +57,42 @@ WORD IndexOf(COLORREF c) {
 RGBQUAD QuadOf(COLORREF c) { return {GetBValue(c), GetGValue(c), GetRValue(c), 0}; }
 
 void UndoRowDelta(BYTE* image, DWORD size, DWORD rowSize) {
-  for (DWORD p = rowSize; p < size; ++p) image[p] = static_cast<BYTE>(image[p] + image[p - rowSize]);
+  if (rowSize == 0) return;
+  // Row by row: each row adds the finished row above it.
+  for (DWORD at = rowSize; at < size; at += rowSize) {
+    BYTE* row = image + at;
+    const BYTE* above = row - rowSize;
+    const DWORD n = std::min<DWORD>(rowSize, size - at);
+    DWORD j = 0;
+    // Eight byte sums at a time, no carry crossing from byte to byte.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    for (; j + 8 <= n; j += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, row + j, 8);
+      std::memcpy(&b, above + j, 8);
+      const uint64_t sum = ((a & ~kHigh) + (b & ~kHigh)) ^ ((a ^ b) & kHigh);
+      std::memcpy(row + j, &sum, 8);
+    }
+    for (; j < n; ++j) row[j] = static_cast<BYTE>(row[j] + above[j]);
+  }
 }
+
+// Each byte of four 2-bit pixels as the two bytes of the same pixels at
+// four bits.
+struct TwoBitTable {
+  BYTE out[256][2];
+  constexpr TwoBitTable() : out{} {
+    for (int b = 0; b < 256; ++b) {
+      out[b][0] = static_cast<BYTE>(((b >> 6) & 3) << 4 | ((b >> 4) & 3));
+      out[b][1] = static_cast<BYTE>(((b >> 2) & 3) << 4 | (b & 3));
+    }
+  }
+};
+constexpr TwoBitTable kTwoBits;
 
 // Two bits per pixel to four, in place from the back.
 void ExpandTwoBits(BYTE* image, DWORD size) {
-  for (DWORD i = size; i-- > 0;) {
-    BYTE b = image[i];
-    image[2 * i] = static_cast<BYTE>(((b >> 6) & 3) << 4 | ((b >> 4) & 3));
-    image[2 * i + 1] = static_cast<BYTE>(((b >> 2) & 3) << 4 | (b & 3));
-  }
+  for (DWORD i = size; i-- > 0;) std::memcpy(image + 2 * i, kTwoBits.out[image[i]], 2);
 }
 
 bool KnownFormat(WORD compression, WORD bits) {

@@ -2,19 +2,19 @@
 //
 // Both directions are one long dependency chain from sample to sample, so
 // the work per sample is kept to table loads and conditional moves: the
-// decoder looks up (index, code) -> (signed delta, next index) in one
-// load, the encoder looks up (index, magnitude) -> (next index, its step).
+// decoder looks up (index, byte) -> (both signed deltas, the index after
+// them) in one load, the encoder looks up (index, magnitude) -> (next
+// index, its step).
 #include "imaadpcm.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace svcodec {
 namespace {
 
 constexpr int kStates = kMaxStepIndex + 1;
-
-constexpr int Clamp16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
 
 constexpr int NextIndex(int index, int code) {
   int next = index + kIndexTable[code];
@@ -28,19 +28,6 @@ constexpr int32_t Delta(int step, int code) {
   if (code & 2) delta += step >> 1;
   if (code & 1) delta += step >> 2;
   return (code & 8) ? -delta : delta;
-}
-
-struct DecodeEntry {
-  int32_t delta;
-  uint32_t next;  // next index * 16, ready to add the next code to
-};
-
-constexpr std::array<DecodeEntry, kStates * 16> MakeDecodeTable() {
-  std::array<DecodeEntry, kStates * 16> t{};
-  for (int i = 0; i < kStates; ++i)
-    for (int c = 0; c < 16; ++c)
-      t[i * 16 + c] = {Delta(kStepTable[i], c), static_cast<uint32_t>(NextIndex(i, c) * 16)};
-  return t;
 }
 
 struct EncodeEntry {
@@ -58,14 +45,39 @@ constexpr std::array<EncodeEntry, kStates * 8> MakeEncodeTable() {
   return t;
 }
 
-constexpr auto kDecode = MakeDecodeTable();
-constexpr auto kEncode = MakeEncodeTable();
-
-inline int32_t DecodeNibble(int32_t predictor, uint32_t& state, uint32_t code) {
-  const DecodeEntry& e = kDecode[state + code];
-  state = e.next;
-  return Clamp16(predictor + e.delta);
+// Both nibbles of a byte at once: (index, byte) -> the two deltas and the
+// index after them, so that the chain from byte to byte is one load.
+// The clamp to 16 bits as a branch that real sound seldom takes: a
+// predicted branch keeps it off the chain from sample to sample, where
+// conditional moves would lengthen it.
+inline int32_t ClampRarely(int32_t v) {
+  if (__builtin_expect(static_cast<uint32_t>(v + 32768) > 65535, 0)) v = v < 0 ? -32768 : 32767;
+  return v;
 }
+
+struct PairEntry {
+  int32_t first;   // delta of the high nibble
+  int32_t second;  // delta of the low nibble
+  uint32_t next;   // index after both, * 256
+};
+
+std::vector<PairEntry> MakePairTable() {
+  std::vector<PairEntry> t(size_t(kStates) * 256);
+  for (int i = 0; i < kStates; ++i)
+    for (int b = 0; b < 256; ++b) {
+      const int hi = b >> 4, lo = b & 15;
+      const int mid = NextIndex(i, hi);
+      t[size_t(i) * 256 + size_t(b)] = {Delta(kStepTable[i], hi), Delta(kStepTable[mid], lo),
+                                        static_cast<uint32_t>(NextIndex(mid, lo) * 256)};
+    }
+  return t;
+}
+
+const std::vector<PairEntry>& PairTable() {
+  static const std::vector<PairEntry> table = MakePairTable();
+  return table;
+}
+constexpr auto kEncode = MakeEncodeTable();
 
 // One sample of the encoder. The quantiser subtracts step, step/2 and
 // step/4 in turn; what it subtracted plus step/8 is the decoder's delta, so
@@ -100,15 +112,17 @@ inline uint32_t EncodeSample(int32_t x, int32_t& predictor, uint32_t& state, int
 
 int DecodeBlock(const uint8_t* block, int bytes, int16_t* out) {
   if (bytes < kBlockBytes) return 0;
+  const PairEntry* pairs = PairTable().data();
   int32_t predictor = static_cast<int16_t>(block[0] | block[1] << 8);
-  uint32_t state = std::min<uint32_t>(block[2], kMaxStepIndex) * 16;
+  uint32_t state = std::min<uint32_t>(block[2], kMaxStepIndex) * 256;
   out[0] = static_cast<int16_t>(predictor);
   int16_t* o = out + 1;
   for (int i = kBlockHeaderBytes; i < kBlockBytes; ++i) {
-    uint32_t b = block[i];
-    predictor = DecodeNibble(predictor, state, b >> 4);
+    const PairEntry& e = pairs[state + block[i]];
+    state = e.next;
+    predictor = ClampRarely(predictor + e.first);
     o[0] = static_cast<int16_t>(predictor);
-    predictor = DecodeNibble(predictor, state, b & 15);
+    predictor = ClampRarely(predictor + e.second);
     o[1] = static_cast<int16_t>(predictor);
     o += 2;
   }

@@ -1,12 +1,41 @@
 #include "rle.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 bool ThreeEqualAt(const BYTE* in, size_t n, size_t p) {
   return p + 2 < n && in[p] == in[p + 1] && in[p] == in[p + 2];
+}
+
+uint64_t Load8(const BYTE* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// The first p in [from, to) where three equal bytes begin, or to. Eight
+// places are tested at once while the loads stay inside the input.
+size_t NextThreeEqual(const BYTE* in, size_t n, size_t from, size_t to) {
+  size_t p = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; p + 10 <= n && p < to; p += 8) {
+      const uint64_t a = Load8(in + p), b = Load8(in + p + 1), c = Load8(in + p + 2);
+      // A zero byte k: in[p + k] == in[p + k + 1] == in[p + k + 2].
+      const uint64_t w = (a ^ b) | (b ^ c);
+      const uint64_t zero = (w - kOnes) & ~w & kHighs;
+      if (zero) return std::min(to, p + size_t(std::countr_zero(zero) / 8));
+    }
+  }
+  for (; p < to && !ThreeEqualAt(in, n, p); ++p) {
+  }
+  return std::min(p, to);
 }
 
 }  // namespace
@@ -19,14 +48,15 @@ size_t RleEncode(const BYTE* in, size_t n, BYTE* out) {
     size_t limit = std::min<size_t>(remaining, 127);
     if (ThreeEqualAt(in, n, i)) {
       size_t run = 3;
+      const uint64_t same = in[i] * kOnes;
+      while (run + 8 <= limit && Load8(in + i + run) == same) run += 8;
       while (run < limit && in[i + run] == in[i]) ++run;
       out[o++] = static_cast<BYTE>(0x80 + run);
       out[o++] = in[i];
       i += run;
     } else {
       // Two equal bytes stay inside a literal; three begin a run.
-      size_t len = 1;
-      while (len < limit - 1 && !ThreeEqualAt(in, n, i + len)) ++len;
+      size_t len = limit - 1 > 1 ? NextThreeEqual(in, n, i + 1, i + limit - 1) - i : 1;
       out[o++] = static_cast<BYTE>(len);
       std::memcpy(out + o, in + i, len);
       o += len;

@@ -82,6 +82,7 @@ void CKGMovieSession::Reset() {
     m_pictureTrack = new CKGPictureTrack(this);
     m_items = new CEKeyedList(CEKeyedList::kById);
     m_soundTrack = new CKGSoundTrack(CEKeyedList::kByStartTime);
+    m_soundTrack->SetSession(this);
     m_stageObjects = new CKGStageObjectList(CEKeyedList::kByStartTime, this);
   } catch (...) {
     FreeItems();
@@ -336,14 +337,7 @@ BOOL CKGMovieSession::Step() {
         break;
       case kSoundRestart:
       case kSoundRestartMuted: {
-        DWORD t = GetMovieTime();
-        WORD type = m_movieFile.GetCompressionType();
-        DWORD position = 0;
-        if (type < kg::movie::kReferenceWaveFormats.size()) {
-          position = (t / 1000) * kg::movie::kReferenceWaveFormats[type].avgBytesPerSec;
-          if (type == kg::movie::SOUND_IMA_ADPCM) position &= ~DWORD(255);
-          if (type == kg::movie::SOUND_TRUESPEECH) position &= ~DWORD(31);
-        }
+        DWORD position = m_soundTrack->RestartPosition(GetMovieTime());
         if (m_soundState == kSoundRestartMuted) {
           m_soundState = kSoundOff;
           more = TRUE;

@@ -5,6 +5,7 @@
 
 #include "library_binding.h"
 #include "resources/resource.h"
+#include "screen_recording.h"
 #include "session.h"
 
 DWORD timeSlice = 100;
@@ -39,6 +40,9 @@ LRESULT CKGSoundPanelWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_CLOSE:
       OnClose();
+      return 0;
+    case WM_RECORDING_WRITE_FAILED:
+      OnRecordingWriteFailed();
       return 0;
     case WM_SOUND_DONE:
       if (wParam == 0) OnSoundDone();

@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "shell/server_view.h"
 #include "sound_panel.h"
+#include "sound_recorder.h"
 #include "sound_track.h"
 #include "wave_file.h"
 
@@ -351,6 +352,8 @@ void CKGStage::DetachFromMovieFile() {
 // ---- Recording --------------------------------------------------------------
 
 void CKGStage::StopRecording() {
+  // The stop already running (waiting for the sound) completes the file.
+  if (IsRecordingStopping()) return;
   const BOOL wasPlaying = m_movie.IsPlaying();
   const BOOL wasRecording = (m_recorder.GetFlags() & CKGMovieSession::kRecording) != 0;
   CString recordingPath = m_recorder.GetMovieFile().GetPath();
@@ -397,7 +400,33 @@ void CKGStage::StopRecording() {
 
 void CKGStage::SetMicrophoneRecording(BOOL on) {
   if ((on != FALSE) == (m_microphone != FALSE)) return;
-  m_microphone = static_cast<WORD>(on != FALSE);
+  if (m_recorder.GetFlags() != CKGMovieSession::kRecording || IsRecordingStopping()) {
+    m_microphone = static_cast<WORD>(on != FALSE);
+    return;
+  }
+  try {
+    if (m_microphone) {
+      if (CKGSoundRecorder* recorder = GetCurrentSoundRecorder()) {
+        recorder->Stop();
+        if (!recorder->IsFinished()) delete recorder;
+        SetCurrentSoundRecorder(nullptr);
+      }
+      m_microphone = FALSE;
+    } else {
+      // The stretch that was running, if any, has been stopped above.
+      CKGSoundRecorder* previous = GetCurrentSoundRecorder();
+      if (previous && !previous->IsFinished()) delete previous;
+      SetCurrentSoundRecorder(nullptr);
+      auto* recorder = new CKGSoundRecorder(&m_recorder, g_panelWnd ? g_panelWnd->GetHandle() : 0);
+      if (recorder->Start())
+        SetCurrentSoundRecorder(recorder);
+      else
+        delete recorder;
+      m_microphone = TRUE;
+    }
+  } catch (CException* e) {
+    Report(e);
+  }
 }
 
 // ---- Playing ----------------------------------------------------------------

@@ -67,6 +67,7 @@ class CKGStage : public CServerDoc {
 
   void LoadTracks(LPCSTR path, BOOL temporary);
   void DetachFromMovieFile();
+  void StartRecording();
   void StopRecording();
   void SetMicrophoneRecording(BOOL on);
   void StartPlayback();

@@ -12,6 +12,7 @@
 #include "foundation/dialogslib.h"
 #include "foundation/regsettings.h"
 #include "shell/hotkey.h"
+#include "shell/hotkey_library.h"
 
 class CKGModuleLoader;
 class CKGStage;
@@ -119,7 +120,23 @@ class CKGApp : public CWinApp {
   // settings key; empty until the texts are loaded.
   const CString& GetFileTypeId() const { return m_fileTypeId; }
 
+  // What a new recording writes into its info record: the user's name and
+  // company, and whether the caption window was up when it started.
+  const CString& GetAuthorText() const { return m_authorText; }
+  void SetAuthorText(LPCSTR text) { m_authorText = text; }
+  const CString& GetCompanyText() const { return m_companyText; }
+  void SetCompanyText(LPCSTR text) { m_companyText = text; }
+  WORD GetCaptionWindowShownOnRecord() const { return m_captionWindowShownOnRecord; }
+  void SetCaptionWindowShownOnRecord(WORD shown) { m_captionWindowShownOnRecord = shown; }
+  // The hot-key filter's binding.
+  CKGHotkeyLibrary& GetHotkeyLibrary() { return m_hotkeyLibrary; }
+  // A message box or a nested dialog of the captions dialog is up.
+  void SetModalState(BOOL on) { m_bModalState = static_cast<WORD>(on); }
+  BOOL IsModalState() const { return m_bModalState; }
+
  private:
+  CKGHotkeyLibrary m_hotkeyLibrary;
+  WORD m_bModalState = FALSE;
   WORD m_dialogActive = FALSE;
   CString m_lastMoviePath;
   CEDialogsLibrary m_dialogsLibrary;
@@ -145,6 +162,9 @@ class CKGApp : public CWinApp {
   WORD m_repeat = FALSE;
   WORD m_pauseAfterFirstFrame = FALSE;
   WORD m_playCount = 1;
+  CString m_authorText;
+  CString m_companyText;
+  WORD m_captionWindowShownOnRecord = FALSE;
 };
 
 // The running program's application object, or null.

@@ -24,6 +24,14 @@ class CServerView : public CView {
   void DisableSoundControl() { m_soundControlEnabled = FALSE; }
   // Sends the volume slider's value to the device again.
   void ApplyVolume() {}
+  // Switches the sound off after it failed to play.
+  void MuteSound();
+  // The record mode chosen (0 microphone, 1 screen, 2 both) and the one
+  // the next recording uses.
+  WORD GetRecordMode() const { return m_recordMode; }
+  void SetRecordMode(WORD mode) { m_recordMode = m_activeRecordMode = mode; }
+  WORD GetActiveRecordMode() const { return m_activeRecordMode; }
+  void SetActiveRecordMode(WORD mode) { m_activeRecordMode = mode; }
   BOOL IsSoundStartFailed() const { return m_soundStartFailed; }
   void SetSoundStartFailed(BOOL failed) { m_soundStartFailed = failed; }
 
@@ -35,4 +43,6 @@ class CServerView : public CView {
   BOOL m_soundOn = TRUE;
   BOOL m_soundControlEnabled = FALSE;
   BOOL m_soundStartFailed = FALSE;
+  WORD m_recordMode = 2;
+  WORD m_activeRecordMode = 2;
 };

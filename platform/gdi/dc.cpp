@@ -6,6 +6,8 @@
 #include "metafile.h"
 #include "win16/charset.h"
 #include "win16/display.h"
+#include "win16/faults.h"
+#include "win16/task.h"
 
 namespace win16::gdi {
 namespace {
@@ -74,8 +76,15 @@ PixelFormat DcFormat(DcObj& dc) {
   return s ? s->format : ScreenSurface().format;
 }
 
+bool g_createDCFails = false;
+
+[[maybe_unused]] const bool kCreateDCFaultReset = [] {
+  kernel::AddSessionResetHook([] { g_createDCFails = false; });
+  return true;
+}();
+
 HDC CreateDCImpl(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
-  if (!IsDisplayName(driver)) return 0;
+  if (!IsDisplayName(driver) || g_createDCFails) return 0;
   return NewDc(DcKind::Display);
 }
 
@@ -381,3 +390,5 @@ DWORD SetMapperFlagsImpl(HDC hdc, DWORD flags) {
 }
 
 }  // namespace win16::gdi
+
+void win16::faults::SetCreateDCFailure(bool fail) { win16::gdi::g_createDCFails = fail; }

@@ -1,7 +1,9 @@
 // Device-independent bitmaps: headers (core and info), colour tables with
 // RGB or palette-index colours, 1/4/8/24 bits, RLE4 and RLE8, bottom-up
 // rows; conversion to and from device bitmaps and drawing them.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -64,6 +66,22 @@ void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t 
   // Byte pixels whose table maps every index to itself are copied.
   bool identity = sizeof(T) == 1 && d.bitCount == 8;
   for (size_t i = 0; identity && i < lut.size(); ++i) identity = lut[i] == i;
+  // Whole bytes through small tables: four pixels per nibble of a 1-bit
+  // row; two per byte of a 4-bit row, once the bitmap is large enough to
+  // pay for the table.
+  T quads[16][4];
+  if (d.bitCount == 1)
+    for (unsigned v = 0; v < 16; ++v)
+      for (unsigned k = 0; k < 4; ++k) quads[v][k] = T(lut[(v >> (3 - k)) & 1]);
+  T pairs[256][2];
+  const bool paired = d.bitCount == 4 && int64_t(d.width) * scans >= 2048;
+  if (paired)
+    for (unsigned v = 0; v < 256; ++v) {
+      pairs[v][0] = T(lut[v >> 4]);
+      pairs[v][1] = T(lut[v & 15]);
+    }
+  uint64_t lastGroup = 0;
+  const T* lastOut = nullptr;
   for (int32_t r = 0; r < scans; ++r) {
     const BYTE* in = p + size_t(d.height > 0 ? scans - 1 - r : r) * rb;
     T* o = out.RowOf<T>(top + r);
@@ -73,11 +91,31 @@ void IndexRowsToSurface(const DibInfo& d, const BYTE* p, int32_t scans, int32_t 
         // A byte at a time: eight pixels, the leftmost in the top bit.
         for (; x + 8 <= d.width; x += 8) {
           const unsigned b = in[x / 8];
-          for (int k = 0; k < 8; ++k) o[x + k] = T(lut[(b >> (7 - k)) & 1]);
+          std::memcpy(o + x, quads[b >> 4], sizeof quads[0]);
+          std::memcpy(o + x + 4, quads[b & 15], sizeof quads[0]);
         }
         for (; x < d.width; ++x) o[x] = T(lut[(in[x / 8] >> (7 - x % 8)) & 1]);
         break;
       case 4:
+        if (paired) {
+          const size_t bytes = size_t(d.width) / 2;
+          size_t j = 0;
+          // Eight bytes like the eight before (flat areas) give the same
+          // sixteen pixels.
+          for (; j + 8 <= bytes; j += 8) {
+            uint64_t group;
+            std::memcpy(&group, in + j, 8);
+            if (lastOut && group == lastGroup) {
+              std::memcpy(o + 2 * j, lastOut, 16 * sizeof(T));
+            } else {
+              for (size_t k = j; k < j + 8; ++k) std::memcpy(o + 2 * k, pairs[in[k]], sizeof pairs[0]);
+              lastGroup = group;
+            }
+            lastOut = o + 2 * j;
+          }
+          for (; j < bytes; ++j) std::memcpy(o + 2 * j, pairs[in[j]], sizeof pairs[0]);
+          x = int32_t(2 * bytes);
+        }
         for (; x + 2 <= d.width; x += 2) {
           const unsigned b = in[x / 2];
           o[x] = T(lut[b >> 4]);
@@ -160,6 +198,30 @@ bool DibToSurface(DcObj* dc, PixelFormat f, const DibInfo& d, const void* bits, 
     }
   }
   return true;
+}
+
+// DIB values GetDIBits found for physical values below 256, and what they
+// were found under.
+struct KnownValues {
+  PixelFormat format = PixelFormat::Mono;
+  int bitCount = -1;
+  UINT usage = 0;
+  int colours = -1;
+  std::vector<PALETTEENTRY> entries;
+  std::vector<BYTE> physical;
+  std::vector<PALETTEENTRY> table;
+  std::array<PALETTEENTRY, 256> system{};
+  std::array<uint32_t, 256> known{};
+  std::array<bool, 256> isKnown{};
+};
+
+bool SameEntries(const PALETTEENTRY* a, size_t na, const PALETTEENTRY* b, size_t nb) {
+  return na == nb && (na == 0 || std::memcmp(a, b, na * sizeof *a) == 0);
+}
+
+KnownValues& KeptValues() {
+  static thread_local KnownValues kept;
+  return kept;
 }
 
 // The colour table GetDIBits writes for a device format and a bit count,
@@ -335,8 +397,8 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   PaletteObj* pal = dc ? DcPalette(*dc) : Find<PaletteObj>(Stock(DEFAULT_PALETTE), ObjectType::Palette);
   if (n) {
     if (usage == DIB_PAL_COLORS) {
-      for (int i = 0; i < n; ++i)
-        table.push_back(size_t(i) < pal->entries.size() ? pal->entries[size_t(i)] : PALETTEENTRY{0, 0, 0, 0});
+      table.assign(size_t(n), PALETTEENTRY{0, 0, 0, 0});
+      std::copy_n(pal->entries.begin(), std::min(pal->entries.size(), size_t(n)), table.begin());
     } else if (n == 2) {
       table = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     } else if (n == 16) {
@@ -360,10 +422,28 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   // Device value to DIB value.
   bool direct = (bc == 1 && f == PixelFormat::Mono) || (bc == 4 && f == PixelFormat::Planar4) ||
                 (bc == 8 && f == PixelFormat::Index8);
-  // Looked-up values are kept: by index for the indexed formats.
+  // Looked-up values are kept: by index for the indexed formats, from call
+  // to call while the palettes and the colour table stay the same.
   std::unordered_map<uint32_t, uint32_t> cache;
-  std::array<uint32_t, 256> known{};
-  std::array<bool, 256> isKnown{};
+  KnownValues& kept = KeptValues();
+  const bool systemMatters = f == PixelFormat::Index8;
+  if (kept.format != f || kept.bitCount != bc || kept.usage != usage || kept.colours != n ||
+      !SameEntries(kept.entries.data(), kept.entries.size(), pal->entries.data(), pal->entries.size()) ||
+      kept.physical != pal->physical || !SameEntries(kept.table.data(), kept.table.size(), table.data(), table.size()) ||
+      (systemMatters && !SameEntries(kept.system.data(), 256, SystemPalette().data(), 256))) {
+    kept.format = f;
+    kept.bitCount = bc;
+    kept.usage = usage;
+    kept.colours = n;
+    kept.entries = pal->entries;
+    kept.physical = pal->physical;
+    kept.table = table;
+    if (systemMatters) kept.system = SystemPalette();
+    kept.isKnown.fill(false);
+  }
+  // Local copies, handed back at the end: the loops below read them often.
+  std::array<uint32_t, 256> known = kept.known;
+  std::array<bool, 256> isKnown = kept.isKnown;
   auto value = [&](uint32_t v) -> uint32_t {
     if (bc == 24) return RgbOfPhysical(f, v);
     if (direct && usage == DIB_RGB_COLORS) return v;
@@ -398,6 +478,8 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
   size_t rb = DibRowBytes(s.width, bc);
   BYTE* o = static_cast<BYTE*>(bits);
   UINT done = 0;
+  uint64_t lastGroup = 0, lastValues = 0;
+  bool haveGroup = false;
   for (UINT scan = start; scan < start + lines && int32_t(scan) < s.height; ++scan, ++done) {
     const int32_t y = s.height - 1 - int32_t(scan);
     BYTE* out = o + size_t(done) * rb;
@@ -408,7 +490,26 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
     }
     if (bc == 8 && !s.Wide()) {
       const uint8_t* in = s.Row8(y);
-      for (int32_t x = 0; x < s.width; ++x) out[x] = BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x]));
+      int32_t x = 0;
+      // Eight pixels at a time; a group like the one before it (flat areas)
+      // takes the same values.
+      for (; x + 8 <= s.width; x += 8) {
+        uint64_t group;
+        std::memcpy(&group, in + x, 8);
+        if (haveGroup && group == lastGroup) {
+          std::memcpy(out + x, &lastValues, 8);
+          continue;
+        }
+        if (group == uint64_t(in[x]) * 0x0101010101010101ull) {
+          std::memset(out + x, BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x])), 8);
+          continue;
+        }
+        for (int k = 0; k < 8; ++k) out[x + k] = BYTE(isKnown[in[x + k]] ? known[in[x + k]] : value(in[x + k]));
+        std::memcpy(&lastValues, out + x, 8);
+        lastGroup = group;
+        haveGroup = true;
+      }
+      for (; x < s.width; ++x) out[x] = BYTE(isKnown[in[x]] ? known[in[x]] : value(in[x]));
       continue;
     }
     for (int32_t x = 0; x < s.width; ++x) {
@@ -427,6 +528,8 @@ int GetDIBitsImpl(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITM
       }
     }
   }
+  kept.known = known;
+  kept.isKnown = isKnown;
   return int(done);
 }
 

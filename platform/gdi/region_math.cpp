@@ -150,6 +150,10 @@ namespace {
 void SortSpans(std::vector<Span>& spans) {
   auto byX = [](const Span& p, const Span& q) { return p.x0 < q.x0; };
   if (spans.size() < 2) return;
+  // Spans made row by row are often in order already.
+  if (std::is_sorted(spans.begin(), spans.end(),
+                     [](const Span& p, const Span& q) { return p.y != q.y ? p.y < q.y : p.x0 < q.x0; }))
+    return;
   int32_t lo = spans[0].y, hi = spans[0].y;
   for (const Span& s : spans) {
     lo = std::min(lo, s.y);

@@ -208,6 +208,10 @@ void FreeTaskLibraries(HTASK task) {
   for (auto [handle, count] : owed)
     for (int i = 0; i < count; ++i)
       if (Module* mod = ByHandle(m, handle)) FreeOne(m, mod);
+  // A program's module goes with its task, so GetModuleHandle stops
+  // finding a program that has ended.
+  if (Module* own = ByHandle(m, TaskInstance(task)); own && !own->system && own->def->isProgram)
+    Unregister(m, own);
 }
 
 void RegisterProgram(const char* name, const ModuleDef* def, ProgramMain main) {

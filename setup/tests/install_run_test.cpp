@@ -142,7 +142,8 @@ TEST_F(InstallRunTest, InstallsEveryFileOfTheSelectedSectionsFromADiskette) {
 
   const std::map<int, std::string> where = {{0, "C:\\KGMAKER"},        {8, "C:\\KGMAKER\\CAPTIONS"},
                                             {9, "C:\\KGMAKER\\LOGOS"}, {5, "C:\\MERVOAPP"},
-                                            {10, "C:\\MERVOAPP\\HELP"}, {11, "C:\\KGMAKER"}};
+                                            {6, "C:\\MERVOAPP"},       {10, "C:\\MERVOAPP\\HELP"},
+                                            {11, "C:\\KGMAKER"}};
   int copied = 0;
   for (const DatFile& f : ReadDat()) {
     SCOPED_TRACE(f.name);

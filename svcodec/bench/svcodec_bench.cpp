@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,13 +164,13 @@ BENCHMARK(BM_DecodeBlock)->Apply(Lengths);
 void Put16(FILE* f, uint16_t v) { std::fwrite(&v, 2, 1, f); }
 void Put32(FILE* f, uint32_t v) { std::fwrite(&v, 4, 1, f); }
 
-int WriteInput(const char* path) {
+int WriteInput(const char* path, uint32_t seconds) {
   FILE* f = std::fopen(path, "wb");
   if (!f) {
     std::perror(path);
     return 1;
   }
-  const uint32_t samples = 600 * kRate;
+  const uint32_t samples = seconds * kRate;
   std::fwrite("RIFF", 1, 4, f);
   Put32(f, 36 + samples * 2);
   std::fwrite("WAVEfmt ", 1, 8, f);
@@ -193,8 +194,13 @@ int WriteInput(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --write-input=FILE [--input-seconds=S]: S seconds of the benchmark's
+  // sound (600 by default) as a PCM wave file, for other programs to time.
+  uint32_t seconds = 600;
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--write-input=", 14) == 0) return WriteInput(argv[i] + 14);
+    if (std::strncmp(argv[i], "--input-seconds=", 16) == 0) seconds = uint32_t(std::strtoul(argv[i] + 16, nullptr, 10));
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--write-input=", 14) == 0) return WriteInput(argv[i] + 14, seconds);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -12,8 +12,14 @@
 //                                                  a second to stdout (8-bit
 //                                                  indices, then the palette)
 //   record_bench --replay=FILE                     one replay of a stream
+//   record_bench --verify[=print]                  short scenes in each mode
+//                                                  and display depth, their
+//                                                  streams against the
+//                                                  checksums kept below
 // The single runs print a line of JSON on stderr (sizes, peak memory, CPU
-// seconds). --kinds= (text,shapes,blits,scrolls,menus) narrows the scene.
+// seconds). --kinds= (text,shapes,blits,scrolls,menus) narrows the scene;
+// --kinds=editor draws the ordinary scene instead: typing in an editor;
+// --depth= (1, 4, 8 or 24) sets the display's bits per pixel.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -109,7 +115,7 @@ void PaintBackground(HWND hwnd, HDC dc) {
 
 // Kinds of call in a step; --kinds= narrows the scene to some of them, to
 // see what each costs.
-enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kMenus = 16 };
+enum Kind { kText = 1, kShapes = 2, kBlits = 4, kScrolls = 8, kMenus = 16, kEditor = 32 };
 // Menus stay out of the scene unless asked for: DrawMenuBar here repaints
 // the whole window, client area and all, which would make the scene a
 // different one.
@@ -256,6 +262,118 @@ int SceneMain(HINSTANCE instance, const char*, int) {
   return 0;
 }
 
+// ---- The ordinary scene: a person working in an editor -----------------------
+
+// Typing into a multi-line edit control in a listed face, now and then a
+// menu of the menu bar lit and, every 15 s, a dialog with a few controls
+// that gets a word typed into it and closes.
+struct Editor {
+  HWND frame = 0, edit = 0, dialog = 0, dialogEdit = 0;
+  HMENU menu = 0;
+  HFONT font = 0;
+  size_t typed = 0;
+};
+Editor g_editor;
+
+const char kEditorText[] =
+    "Kinoglyph spelar in sk\xE4rmen som ritanrop.\r"
+    "Varje rad skrivs tecken f\xF6r tecken, som n\xE4r n\xE5gon skriver.\r"
+    "Menyer \xF6ppnas och en dialogruta visas d\xE5 och d\xE5.\r"
+    "R\xE4kna med \xE5tta rader i minuten och lite till.\r";
+
+LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+void EditorStep(int step) {
+  Editor& e = g_editor;
+  const int phase = step % 150;
+  HWND target = e.dialog ? e.dialogEdit : e.edit;
+  // About twenty characters a second.
+  for (int k = 0; k < 2; ++k) {
+    const char c = e.dialog ? "Anteckning "[e.typed % 11] : kEditorText[e.typed % (sizeof kEditorText - 1)];
+    SendMessage(target, WM_CHAR, WPARAM(BYTE(c)), 1);
+    ++e.typed;
+  }
+  if (phase == 40 || phase == 45 || phase == 50) {
+    const UINT item = UINT(phase - 40) / 5;
+    if (item > 0) HiliteMenuItem(e.frame, e.menu, item - 1, MF_BYPOSITION | MF_UNHILITE);
+    HiliteMenuItem(e.frame, e.menu, item, MF_BYPOSITION | MF_HILITE);
+  }
+  if (phase == 55) HiliteMenuItem(e.frame, e.menu, 2, MF_BYPOSITION | MF_UNHILITE);
+  if (phase == 100) {
+    e.dialog = CreateWindow("BENCHEDITOR", "S\xF6k", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 160, 140, 320,
+                            150, e.frame, 0, 0, nullptr);
+    CreateWindow("STATIC", "S\xF6k efter:", WS_CHILD | WS_VISIBLE, 10, 16, 80, 16, e.dialog, HMENU(1), 0, nullptr);
+    e.dialogEdit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 96, 12, 200, 24, e.dialog, HMENU(2), 0,
+                                nullptr);
+    CreateWindow("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 60, 70, 80, 26, e.dialog, HMENU(IDOK), 0,
+                 nullptr);
+    CreateWindow("BUTTON", "Avbryt", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 170, 70, 80, 26, e.dialog,
+                 HMENU(IDCANCEL), 0, nullptr);
+    UpdateWindow(e.dialog);
+  }
+  if (phase == 130 && e.dialog) {
+    DestroyWindow(e.dialog);
+    e.dialog = e.dialogEdit = 0;
+    UpdateWindow(e.frame);
+  }
+}
+
+LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SIZE:
+      if (hwnd == g_editor.frame && g_editor.edit) MoveWindow(g_editor.edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_TIMER: {
+      double t0 = ThreadCpu();
+      EditorStep(g_scene.steps++);
+      g_scene.drawSeconds += ThreadCpu() - t0;
+      return 0;
+    }
+    case WM_DESTROY:
+      if (hwnd == g_editor.frame) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+int EditorMain(HINSTANCE instance, const char*, int) {
+  g_editor = Editor{};
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &EditorProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+  wc.lpszClassName = "BENCHEDITOR";
+  RegisterClass(&wc);
+  g_editor.font = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, VARIABLE_PITCH, "Arial");
+  const char* items[4] = {"&Arkiv", "&Redigera", "&S\xF6k", "&Hj\xE4lp"};
+  g_editor.menu = CreateMenu();
+  for (int i = 0; i < 4; ++i) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, UINT(100 + i), "&\xD6ppna");
+    AppendMenu(g_editor.menu, MF_POPUP, UINT(popup), items[i]);
+  }
+  g_editor.frame = CreateWindow("BENCHEDITOR", "Anteckningar - BREV.TXT", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600,
+                                420, 0, g_editor.menu, instance, nullptr);
+  g_scene.windows[0] = g_editor.frame;
+  RECT r;
+  GetClientRect(g_editor.frame, &r);
+  g_editor.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
+                               r.right, r.bottom, g_editor.frame, HMENU(1), instance, nullptr);
+  SendMessage(g_editor.edit, WM_SETFONT, WPARAM(g_editor.font), 0);
+  SetFocus(g_editor.edit);
+  UpdateWindow(g_editor.frame);
+  SetTimer(g_editor.frame, 1, kStepMs, nullptr);
+  MSG m;
+  while (GetMessage(&m, 0, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  KillTimer(g_editor.frame, 1);
+  DeleteObject(g_editor.font);
+  return 0;
+}
+
 // ---- The recorder: a task holding a recording client -----------------------
 
 struct Recorder {
@@ -387,6 +505,9 @@ int PlayerMain(HINSTANCE instance, const char*, int) {
 
 // ---- One session -------------------------------------------------------------
 
+// Bits per pixel of the benchmark's display.
+int g_depth = 8;
+
 class BenchSession {
  public:
   BenchSession() {
@@ -396,7 +517,7 @@ class BenchSession {
     o.driveC = root_;
     o.width = kWidth;
     o.height = kHeight;
-    o.bitsPerPixel = 8;
+    o.bitsPerPixel = g_depth;
     o.virtualClock = true;
     o.sound = "none";
     session_ = std::make_unique<win16::host::Session>(o);
@@ -434,7 +555,7 @@ SceneResult RunScene(BenchSession& s, double seconds, int mode, Stream* stream, 
     g_recorder = Recorder{int16_t(mode), stream};
     s->Start("BENCHRECORDER");
   }
-  s->Start("BENCHSCENE");
+  s->Start(g_kinds & kEditor ? "BENCHEDITOR" : "BENCHSCENE");
   const int steps = int(std::lround(seconds * 1000 / kStepMs));
   auto t0 = Clock::now();
   double c0 = ProcessCpu();
@@ -445,7 +566,8 @@ SceneResult RunScene(BenchSession& s, double seconds, int mode, Stream* stream, 
     frame();
   }
   SceneResult r{ProcessCpu() - c0, std::chrono::duration<double>(Clock::now() - t0).count(), g_scene.drawSeconds};
-  for (HWND w : g_scene.windows) PostMessage(w, WM_CLOSE, 0, 0);
+  for (HWND w : g_scene.windows)
+    if (w) PostMessage(w, WM_CLOSE, 0, 0);
   if (mode >= 0) PostMessage(g_recorder.window, WM_CLOSE, 0, 0);
   s->RunUntilIdle();
   return r;
@@ -522,6 +644,63 @@ long PeakKiB() {
   return u.ru_maxrss;
 }
 
+// ---- The fixed streams ------------------------------------------------------
+
+// FNV-1a over the stream's bytes.
+uint64_t Checksum(const std::vector<BYTE>& bytes) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (BYTE b : bytes) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
+
+// The streams of short scenes, as the record format fixes them. A change
+// that alters one has to say why and take the new value from --verify=print.
+struct FixedStream {
+  int kinds;
+  int mode;
+  int depth;
+  size_t bytes;
+  uint64_t checksum;
+};
+constexpr double kFixedScene = 3;
+constexpr double kFixedEditorScene = 14;
+constexpr FixedStream kFixedStreams[] = {
+#include "fixed_streams.inc"
+};
+
+int Verify(bool print) {
+  const int kindSets[] = {kText | kShapes | kBlits | kScrolls, kMenus, kEditor};
+  int failed = 0;
+  for (int kinds : kindSets)
+    for (int mode : {2, 0})
+      for (int depth : {1, 4, 8, 24}) {
+        g_depth = depth;
+        g_kinds = kinds;
+        Stream stream;
+        {
+          BenchSession s;
+          // The editor's scene runs on to its menus and its dialog.
+          RunScene(s, kinds == kEditor ? kFixedEditorScene : kFixedScene, mode, &stream, NoFrame);
+        }
+        const uint64_t sum = Checksum(stream.bytes);
+        if (print) {
+          std::printf("    {%d, %d, %d, %zu, 0x%016llXull},\n", kinds, mode, depth, stream.bytes.size(),
+                      static_cast<unsigned long long>(sum));
+          continue;
+        }
+        const FixedStream* want = nullptr;
+        for (const FixedStream& f : kFixedStreams)
+          if (f.kinds == kinds && f.mode == mode && f.depth == depth) want = &f;
+        if (!want || want->bytes != stream.bytes.size() || want->checksum != sum) {
+          std::fprintf(stderr, "stream of kinds %d, mode %d, %d bits per pixel: %zu bytes, checksum %016llX; kept: %s\n",
+                       kinds, mode, depth, stream.bytes.size(), static_cast<unsigned long long>(sum),
+                       want ? (std::to_string(want->bytes) + " bytes").c_str() : "none");
+          ++failed;
+        }
+      }
+  return failed ? 1 : 0;
+}
+
 std::string Flag(int& argc, char** argv, const char* name) {
   std::string bare = std::string("--") + name, prefix = bare + "=";
   for (int i = 1; i < argc; ++i)
@@ -538,6 +717,7 @@ std::string Flag(int& argc, char** argv, const char* name) {
 
 int main(int argc, char** argv) {
   win16::host::RegisterBuiltinTask("BENCHSCENE", &SceneMain);
+  win16::host::RegisterBuiltinTask("BENCHEDITOR", &EditorMain);
   win16::host::RegisterBuiltinTask("BENCHRECORDER", &RecorderMain);
   win16::host::RegisterBuiltinTask("BENCHPLAYER", &PlayerMain);
   std::string scene = Flag(argc, argv, "scene"), frames = Flag(argc, argv, "frames");
@@ -547,11 +727,15 @@ int main(int argc, char** argv) {
   if (!kinds.empty()) {
     g_kinds = 0;
     const std::pair<const char*, int> names[] = {
-        {"text", kText}, {"shapes", kShapes}, {"blits", kBlits}, {"scrolls", kScrolls}, {"menus", kMenus}};
+        {"text", kText},     {"shapes", kShapes}, {"blits", kBlits},
+        {"scrolls", kScrolls}, {"menus", kMenus},   {"editor", kEditor}};
     for (const auto& [name, bit] : names)
       if (kinds.find(name) != std::string::npos) g_kinds |= bit;
   }
   if (!scene.empty()) g_benchScene = std::stod(scene);
+  std::string verify = Flag(argc, argv, "verify"), depth = Flag(argc, argv, "depth");
+  if (!depth.empty()) g_depth = std::stoi(depth);
+  if (!verify.empty()) return Verify(verify == "print");
 
   if (once || !replay.empty()) {
     BenchSession s;

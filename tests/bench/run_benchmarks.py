@@ -4,7 +4,9 @@ figure beside its goal. Usage: run_benchmarks.py BUILD_DIR [--quick] [--instruct
 
 --quick runs shorter scenes and fewer repetitions (figures only roughly
 comparable). --instructions adds the ratios by instructions counted with
-valgrind's callgrind, which a busy machine does not disturb (slow)."""
+valgrind's callgrind, which a busy machine does not disturb (the runs go
+side by side; valgrind is installed when missing)."""
+import concurrent.futures
 import json
 import shutil
 import subprocess
@@ -51,7 +53,7 @@ def gdi():
     for blit, limit in (("BM_BitBltSrcCopy", "BM_Memcpy"), ("BM_PatBltPatCopy", "BM_Memset")):
         ratio = rate(blit) / rate(limit)
         line(f"GDI {blit[3:]} / {limit[3:]}", f"{ratio:.2f} ({rate(blit) / 1e9:.1f} of {rate(limit) / 1e9:.1f} GB/s)",
-             ">= 0.5", ratio >= 0.5)
+             ">= 0.9", ratio >= 0.9)
     for name in ("BM_TextOut", "BM_PolygonFill"):
         print(f"{'GDI ' + name[3:]:<40} {g[name]['items_per_second'] / 1e3:.1f} k/s")
 
@@ -77,8 +79,8 @@ def scene_figures():
     line("Replay speed (x real time)", f"{speed:.0f}x ({t_rp * 1e3:.1f} ms for {SCENE} s)", ">= 100",
          speed >= 100 and not empty, why)
     ratio = t_rp / off["draw_s"]
-    line("Replay time / drawing time", f"{ratio:.2f} (of {off['draw_s'] * 1e3:.0f} ms drawing)", "<= 1.5",
-         ratio <= 1.5 and not empty, why)
+    line("Replay time / drawing time", f"{ratio:.2f} (of {off['draw_s'] * 1e3:.0f} ms drawing)", "<= 1.2",
+         ratio <= 1.2 and not empty, why)
 
 
 def ffmpeg():
@@ -107,17 +109,26 @@ def scene_run(*extra, frames_to=None):
 
 
 def compactness(tmp):
-    stream = tmp / "scene.kgs"
-    avi = tmp / "scene.avi"
-    meta = scene_run("--once", f"--scene={SCENE}", "--frames=-", f"--stream={stream}", frames_to=avi)
-    per_min = 60 / meta["scene_s"]
-    ours = meta["stream_bytes"] * per_min
-    zmbv = avi.stat().st_size * per_min
-    ratio = ours / zmbv
-    empty = meta["stream_bytes"] < NO_DRAWING
-    line("Compactness (stream / ZMBV at 10 fps)", f"{ratio:.3f} ({ours / 1e3:.1f} kB vs {zmbv / 1e3:.0f} kB a min)",
-         "<= 0.1", ratio <= 0.1 and not empty, "the stream holds no drawing" if empty else "")
-    return stream
+    # The goal is the ordinary scene's in mode 0; the mixed scene is shown
+    # beside it (mode 2 sends text as pixels, blits from memory bitmaps are
+    # pixels by nature).
+    for scene, kinds in (("mixed", []), ("editor", ["--kinds=editor"])):
+        for mode in (2, 0):
+            stream = tmp / f"{scene}{mode}.kgs"
+            avi = tmp / f"{scene}{mode}.avi"
+            meta = scene_run("--once", f"--scene={SCENE}", f"--mode={mode}", *kinds, "--frames=-",
+                             f"--stream={stream}", frames_to=avi)
+            per_min = 60 / meta["scene_s"]
+            ours = meta["stream_bytes"] * per_min
+            zmbv = avi.stat().st_size * per_min
+            ratio = ours / zmbv
+            figure = f"{ratio:.3f} ({ours / 1e3:.1f} kB vs {zmbv / 1e3:.0f} kB a min)"
+            name = f"Stream / ZMBV, {scene} scene, mode {mode}"
+            if scene == "editor" and mode == 0:
+                empty = meta["stream_bytes"] < NO_DRAWING
+                line(name, figure, "<= 0.1", ratio <= 0.1 and not empty, "the stream holds no drawing" if empty else "")
+            else:
+                print(f"{name:<40} {figure}")
 
 
 def memory(tmp):
@@ -145,19 +156,30 @@ def instructions(*extra):
 
 def instruction_figures(tmp):
     """The ratios again by instructions counted, which a busy machine does not change."""
+    if shutil.which("valgrind") is None:
+        print("(installing Debian's valgrind for the instruction counts)")
+        subprocess.run(["apt-get", "update"], check=False, capture_output=True)
+        if subprocess.run(["apt-get", "install", "-y", "valgrind"], capture_output=True).returncode != 0:
+            print("(valgrind could not be installed: no instruction counts)")
+            return
     stream, empty = tmp / "i.kgs", tmp / "empty.kgs"
     empty.write_bytes(b"")
-    scene = lambda mode, secs, *extra: instructions("--once", f"--mode={mode}", f"--scene={secs}", *extra)
-    if shutil.which("valgrind") is None:
-        print("(valgrind is not installed: no instruction counts)")
-        return
-    drawing = scene(-1, SCENE) - scene(-1, 0)
-    for mode in (2, 0):
-        ratio = (scene(mode, SCENE, f"--stream={stream}") - scene(mode, 0)) / drawing
-        print(f"{'  by instructions, mode ' + str(mode):<40} {ratio:.2f}")
-    scene(2, SCENE, f"--stream={stream}")
-    replay = instructions(f"--replay={stream}") - instructions(f"--replay={empty}")
-    print(f"{'  by instructions, replay / drawing':<40} {replay / drawing:.2f}")
+    scene = lambda mode, secs, *extra: ("--once", f"--mode={mode}", f"--scene={secs}", *extra)
+    # The recorded scene first: the replay reads its stream.
+    runs = {"stream": scene(2, SCENE, f"--stream={stream}")}
+    counts = {"stream": instructions(*runs["stream"])}
+    runs = {"off": scene(-1, SCENE), "off0": scene(-1, 0), "on0": scene(0, SCENE), "on0_0": scene(0, 0),
+            "on2_0": scene(2, 0), "replay": (f"--replay={stream}",), "replay0": (f"--replay={empty}",)}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(runs)) as pool:
+        futures = {k: pool.submit(instructions, *v) for k, v in runs.items()}
+        counts.update({k: f.result() for k, f in futures.items()})
+    drawing = counts["off"] - counts["off0"]
+    print(f"{'Scene drawn, by instructions':<40} {drawing / 1e6:.0f} M for {SCENE} s of scene")
+    for mode, on, base in ((2, "stream", "on2_0"), (0, "on0", "on0_0")):
+        ratio = (counts[on] - counts[base]) / drawing
+        line(f"Capture overhead mode {mode}, instructions", f"{ratio:.2f}", "<= 1.3", ratio <= 1.3)
+    ratio = (counts["replay"] - counts["replay0"]) / drawing
+    line("Replay / drawing, instructions", f"{ratio:.2f}", "<= 1.2", ratio <= 1.2)
 
 
 def main():

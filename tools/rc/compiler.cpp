@@ -15,7 +15,7 @@ namespace {
 
 enum : uint16_t {
   kCursor = 1, kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kString = 6,
-  kAccelerator = 9, kRcData = 10, kGroupCursor = 12, kGroupIcon = 14,
+  kAccelerator = 9, kRcData = 10, kGroupCursor = 12, kGroupIcon = 14, kVersion = 16,
 };
 
 constexpr uint32_t kChildVisible = 0x50000000;
@@ -254,6 +254,7 @@ class Compiler {
     if (word == "DIALOG") return Next(), Dialog(name);
     if (word == "MENU") return Next(), Menu(name);
     if (word == "ACCELERATORS") return Next(), Accelerators(name);
+    if (word == "VERSIONINFO") return Next(), VersionInfo(name);
     if (word == "BITMAP") {
       Next();
       SkipLoadOptions();
@@ -284,6 +285,92 @@ class Compiler {
     SkipLoadOptions();
     if (IsBegin()) return Add(typeId, typeName, name, InlineData());
     Add(typeId, typeName, name, ReadDataFile());
+  }
+
+  // VERSIONINFO: the fixed part (VS_FIXEDFILEINFO) and the blocks of
+  // StringFileInfo and VarFileInfo, each block {WORD size, WORD value
+  // size, key, value, children}, every part aligned to 4 bytes.
+  void VersionInfo(const NameOrId& name) {
+    uint32_t fixed[13] = {0xFEEF04BD, 0x00010000};
+    auto pair = [&](int at) {
+      uint32_t v[4] = {};
+      for (int i = 0; i < 4; ++i) {
+        v[i] = Word();
+        if (i < 3 && !Eat(',')) break;
+      }
+      fixed[at] = v[0] << 16 | v[1];
+      fixed[at + 1] = v[2] << 16 | v[3];
+    };
+    while (!IsBegin()) {
+      if (EatWord("FILEVERSION")) pair(2);
+      else if (EatWord("PRODUCTVERSION")) pair(4);
+      else if (EatWord("FILEFLAGSMASK")) fixed[6] = static_cast<uint32_t>(Expr());
+      else if (EatWord("FILEFLAGS")) fixed[7] = static_cast<uint32_t>(Expr());
+      else if (EatWord("FILEOS")) fixed[8] = static_cast<uint32_t>(Expr());
+      else if (EatWord("FILETYPE")) fixed[9] = static_cast<uint32_t>(Expr());
+      else if (EatWord("FILESUBTYPE")) fixed[10] = static_cast<uint32_t>(Expr());
+      else Fail("expected a VERSIONINFO statement or BEGIN");
+    }
+    Bytes value;
+    for (uint32_t v : fixed) value.Dword(v);
+    std::vector<uint8_t> children = VersionChildren();
+    Add(kVersion, "", name, VersionBlock("VS_VERSION_INFO", value.Data(), children));
+  }
+
+  static void Pad4(std::vector<uint8_t>& d) {
+    while (d.size() % 4) d.push_back(0);
+  }
+
+  static std::vector<uint8_t> VersionBlock(const std::string& key, const std::vector<uint8_t>& value,
+                                           const std::vector<uint8_t>& children) {
+    std::vector<uint8_t> d(4, 0);
+    d.insert(d.end(), key.begin(), key.end());
+    d.push_back(0);
+    Pad4(d);
+    d.insert(d.end(), value.begin(), value.end());
+    if (!children.empty()) {
+      Pad4(d);
+      d.insert(d.end(), children.begin(), children.end());
+    }
+    if (d.size() > 0xFFFF) throw Error("version block too large");
+    d[0] = static_cast<uint8_t>(d.size()), d[1] = static_cast<uint8_t>(d.size() >> 8);
+    d[2] = static_cast<uint8_t>(value.size()), d[3] = static_cast<uint8_t>(value.size() >> 8);
+    return d;
+  }
+
+  std::vector<uint8_t> VersionChildren() {
+    Begin();
+    std::vector<uint8_t> out;
+    while (!AtEnd()) {
+      Pad4(out);
+      if (EatWord("BLOCK")) {
+        std::string key = String();
+        std::vector<uint8_t> kids = VersionChildren();
+        std::vector<uint8_t> b = VersionBlock(key, {}, kids);
+        out.insert(out.end(), b.begin(), b.end());
+      } else if (EatWord("VALUE")) {
+        std::string key = String();
+        Bytes v;
+        while (Eat(',')) {
+          if (Peek().kind == Token::String) {
+            std::string text = String();
+            while (Peek().kind == Token::String) text += Next().text;
+            if (text.empty() || text.back() != '\0') text += '\0';
+            v.Text(text);
+          } else {
+            sawLong_ = false;
+            int64_t n = Expr();
+            if (sawLong_) v.Dword(static_cast<uint32_t>(n));
+            else v.Word(static_cast<uint32_t>(n));
+          }
+        }
+        std::vector<uint8_t> b = VersionBlock(key, v.Data(), {});
+        out.insert(out.end(), b.begin(), b.end());
+      } else {
+        Fail("expected BLOCK, VALUE or END");
+      }
+    }
+    return out;
   }
 
   std::vector<uint8_t> InlineData() {

@@ -74,6 +74,21 @@ TEST(RleEncode, EveryPacketKind) {
   }
 }
 
+// The literal ends exactly where three equal bytes begin and the run takes
+// all of them, wherever they fall against eight-byte groups.
+TEST(RleEncode, RunsFoundAtEveryOffsetAndLength) {
+  const Bytes tail = {0x11, 0x12, 0x13, 0x14, 0x15};
+  for (size_t k = 1; k <= 20; ++k)
+    for (size_t m = 3; m <= 20; ++m) {
+      Bytes head = Counting(k);
+      for (BYTE& b : head) b = static_cast<BYTE>(b & 0x7F);  // never the run's 0xEE
+      const Bytes in = Concat({head, Repeat(0xEE, m), tail});
+      const Bytes want = Concat({{static_cast<BYTE>(k)}, head, {static_cast<BYTE>(0x80 + m), 0xEE},
+                                 {0x04, 0x11, 0x12, 0x13, 0x14, 0x01, 0x15}});
+      EXPECT_EQ(Encode(in), want) << "literal " << k << ", run " << m;
+    }
+}
+
 TEST(RleEncode, RandomStringsRoundTripWithinTheBound) {
   std::mt19937 rng(11);
   for (int i = 0; i < 2000; ++i) {

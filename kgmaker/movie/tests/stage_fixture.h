@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,7 @@ class StageTest : public win16::testing::SessionTest {
     PlayRecordProc real;
     std::vector<PlayedRecord> played;
     DWORD advancePerRecord = 0;  // virtual ms each replayed record takes
+    std::function<void()> afterRecord;  // runs after each replayed record
   };
   static SpyState& Spy() {
     static SpyState s;
@@ -178,6 +180,7 @@ class StageTest : public win16::testing::SessionTest {
     Spy().played.push_back({t, length});
     WORD r = Spy().real(chunk, length, yield, arg);
     if (Spy().advancePerRecord) win16::clock::Advance(Spy().advancePerRecord);
+    if (Spy().afterRecord) Spy().afterRecord();
     return r;
   }
 

@@ -38,4 +38,6 @@ void SetFileSharingAbsent(bool absent);
 // ends or the call is repeated with "" or null.
 void SetDirectoryChangeFailure(const char* dosPath);
 
+// CreateDC of the display fails while set (until the session ends).
+void SetCreateDCFailure(bool fail);
 }  // namespace win16::faults

@@ -109,6 +109,45 @@ TEST_F(UserTest, PressWhereTheMouseRestsIsHitTestedAgainAndCanDragTheBody) {
   EXPECT_EQ(r.top, 70);
 }
 
+// A right press on the body that answers as a caption bar comes as the
+// non-client press, after a hit test of its own; a window shown with
+// SW_SHOWNA takes neither the activation nor the focus.
+TEST_F(UserTest, ARightPressOnTheCaptionBarIsNonClientAndShowingWithoutActivationKeepsTheFocus) {
+  static HWND w = 0, main = 0;
+  g_lastHit = POINT{-1, -1};
+  StartLoopTask("BODYR", [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &BodyDragProc;
+    wc.lpszClassName = "BODYR";
+    RegisterClass(&wc);
+    RegisterLoggingClass("MAINR");
+    main = CreateWindow("MAINR", "", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 200, 200, 100, 80, 0, 0, 0,
+                        nullptr);
+    SetActiveWindow(main);
+    SetFocus(main);
+    w = CreateWindow("BODYR", "", WS_POPUP, 50, 50, 100, 100, 0, 0, 0, nullptr);
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(w, SW_SHOWNA);
+  });
+  win16::kernel::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetFocus(), main);
+  Log().clear();
+  MouseInput(100, 100, 0);
+  win16::kernel::RunUntilIdle();
+  MouseInput(100, 100, MOUSEEVENTF_RIGHTDOWN);
+  MouseInput(100, 100, MOUSEEVENTF_RIGHTUP);
+  win16::kernel::RunUntilIdle();
+  std::vector<UINT> seen;
+  for (const Logged& l : Log())
+    if (l.hwnd == w && (l.msg == WM_NCRBUTTONDOWN || l.msg == WM_RBUTTONDOWN || l.msg == WM_MOUSEMOVE))
+      seen.push_back(l.msg);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEMOVE, WM_NCRBUTTONDOWN}));
+  for (const Logged& l : Log())
+    if (l.hwnd == w && l.msg == WM_NCRBUTTONDOWN) EXPECT_EQ(l.wParam, static_cast<WPARAM>(HTCAPTION));
+}
+
 TEST_F(UserTest, ClicksGoToTheClientWithKeyFlagsAndDoubleClicksNeedTheClassStyle) {
   HWND w = StartWindowTask("CLICK", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   Log().clear();
