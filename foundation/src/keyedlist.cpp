@@ -83,6 +83,19 @@ CEKeyedItem* CEKeyedList::RemoveByKey(DWORD key) {
   return nullptr;
 }
 
+BOOL CEKeyedList::Remove(const CEKeyedItem* element) {
+  KeyedListNode* previous = nullptr;
+  for (KeyedListNode* n = m_head; n; previous = n, n = n->next) {
+    if (n->element != element) continue;
+    (previous ? previous->next : m_head) = n->next;
+    if (n == m_tail) m_tail = previous;
+    delete n;
+    --m_count;
+    return TRUE;
+  }
+  return FALSE;
+}
+
 CEKeyedItem* CEKeyedList::GetNext(const CEKeyedItem* element) const {
   for (KeyedListNode* n = m_head; n; n = n->next)
     if (n->element == element) return n->next ? n->next->element : nullptr;

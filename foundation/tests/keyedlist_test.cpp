@@ -109,6 +109,19 @@ TEST(KeyedList, RemovalsKeepHeadAndTailRight) {
   EXPECT_EQ(list.PeekHead(), nullptr);
 }
 
+TEST(KeyedList, RemoveTakesThatElementAmongEqualKeys) {
+  Item a(5, 1), b(5, 2), c(5, 3);
+  CEKeyedList list(CEKeyedList::kByStartTime);
+  for (Item* i : {&a, &b, &c}) list.Insert(i);
+  EXPECT_TRUE(list.Remove(&b));
+  EXPECT_EQ(IdsInOrder(list), (std::vector<DWORD>{1, 3}));
+  EXPECT_TRUE(list.Remove(&c));  // the tail
+  list.Insert(&b);
+  EXPECT_EQ(IdsInOrder(list), (std::vector<DWORD>{1, 2}));
+  EXPECT_FALSE(list.Remove(&c));
+  EXPECT_EQ(list.GetCount(), 2u);
+}
+
 TEST(KeyedList, RemoveAllDeletesTheElementsOnlyWhenAsked) {
   int deletions = 0;
   Item kept(1, 1, 0, 0, &deletions);

@@ -8,6 +8,7 @@
 #include "shell/app.h"
 #include "shell/server_view.h"
 #include "stage.h"
+#include "stage_objects.h"
 
 namespace {
 
@@ -115,7 +116,15 @@ void CKGPlaybackWnd::SetStageRegion(HRGN region) {
   m_stageRegion = region;
 }
 
+void CKGPlaybackWnd::ForgetStageObject(const CKGStageShape* object) {
+  if (!object || static_cast<const CKGStageShape*>(m_capturedObject) != object) return;
+  m_capturedObject = nullptr;
+  if (GetCapture() == m_hWnd) ReleaseCapture();
+}
+
 LRESULT CKGPlaybackWnd::OnPaint() {
+  CKGStageObjectList* objects = m_session->GetStageObjects();
+  if (objects) objects->UpdateWindowRegion();
   BeginPlaybackPaint(kPaintClipMovie | 4);
   BeginPaint(m_hWnd, &m_paint);
   CKGPictureTrack* track = m_session->GetPictureTrack();
@@ -124,6 +133,11 @@ LRESULT CKGPlaybackWnd::OnPaint() {
   if (clip && clip->GetOffscreenDC() && clip->GetWindowDC())
     BitBlt(clip->GetWindowDC(), r.left, r.top, r.right - r.left, r.bottom - r.top, clip->GetOffscreenDC(),
            r.left - m_scrollX.pos, r.top - m_scrollY.pos, SRCCOPY);
+  if (objects && m_stageRegion) {
+    RECT moved = r;
+    OffsetRect(&moved, m_scrollX.pos, m_scrollY.pos);
+    if (RectInRegion(m_stageRegion, &moved)) objects->DrawInRect(r);
+  }
   EndPaint(m_hWnd, &m_paint);
   EndPlaybackPaint(4);
   return 0;
@@ -195,6 +209,8 @@ LRESULT CKGPlaybackWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Scroll(m_scrollY, FALSE, static_cast<WORD>(wParam), static_cast<int16_t>(LOWORD(lParam)));
       return 0;
     case WM_MOUSEMOVE: {
+      if (m_capturedObject)
+        m_capturedObject->TrackMouse(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
       CKGApp* app = GetKGApp();
       CKGStage* stage = CKGStage::GetCurrent();
       if (app) {
@@ -204,12 +220,36 @@ LRESULT CKGPlaybackWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
+      OnButtonDown(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+      return 0;
     case WM_LBUTTONUP:
-      // Only stage objects take clicks, and none is clickable yet.
+      // The action may delete this window: nothing of it is used after.
+      OnButtonUp(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
       return 0;
     case WM_CLOSE:
       return 0;
     default:
       return CEPlainWindow::WindowProc(message, wParam, lParam);
   }
+}
+
+void CKGPlaybackWnd::OnButtonDown(POINT point) {
+  CKGStageObjectList* objects = m_session->GetStageObjects();
+  CKGStageButton* button = objects ? objects->FindButtonAt(point) : nullptr;
+  if (!button) return;
+  m_capturedObject = button;
+  SetCapture(m_hWnd);
+  button->SetState(button->GetState() | CKGStageButton::kTracking);
+  button->ShowPressed();
+}
+
+void CKGPlaybackWnd::OnButtonUp(POINT point) {
+  CKGStageButton* button = m_capturedObject;
+  if (!button || !(button->GetState() & CKGStageButton::kTracking)) return;
+  m_capturedObject = nullptr;
+  button->SetState(button->GetState() & ~(CKGStageButton::kTracking | CKGStageButton::kOutside));
+  ReleaseCapture();
+  if (!button->HitTest(point)) return;
+  button->ShowReleased();
+  button->DoAction();
 }

@@ -7,7 +7,8 @@
 #include "shell/plainwindow.h"
 
 class CKGMovieSession;
-class CKGDataItem;
+class CKGStageButton;
+class CKGStageShape;
 
 struct PlaybackScroll {
   int16_t pos = 0;    // the negative scroll offset
@@ -29,6 +30,10 @@ class CKGPlaybackWnd : public CEPlainWindow {
   void EndPlaybackPaint(WORD flags);
   void SetClipRegions(HRGN base, HRGN stage);
   void SetStageRegion(HRGN region);
+  HRGN GetStageRegion() const { return m_stageRegion; }
+  // A stage object that goes away stops taking the mouse.
+  void ForgetStageObject(const CKGStageShape* object);
+  CKGStageButton* GetCapturedObject() const { return m_capturedObject; }
 
   HWND GetHandle() const { return m_hWnd; }
   HDC GetDC() const { return m_hDC; }
@@ -43,6 +48,8 @@ class CKGPlaybackWnd : public CEPlainWindow {
 
  private:
   void ResetDC(WORD flags);
+  void OnButtonDown(POINT point);
+  void OnButtonUp(POINT point);
   void Scroll(PlaybackScroll& axis, BOOL horizontal, WORD code, int16_t thumb);
   int MovieWidth() const;
   int MovieHeight() const;
@@ -51,7 +58,7 @@ class CKGPlaybackWnd : public CEPlainWindow {
   PlaybackScroll m_scrollX;
   HRGN m_baseRegion = 0;
   HRGN m_stageRegion = 0;
-  CKGDataItem* m_capturedObject = nullptr;
+  CKGStageButton* m_capturedObject = nullptr;
   int16_t m_maxWidth = 0;
   int16_t m_maxHeight = 0;
   CKGMovieSession* m_session;

@@ -132,12 +132,15 @@ void CKGMovieSession::LoadItems() {
             continue;
           }
           default:
+            if (kg::movie::IsStageObjectType(entry.type)) {
+              // An item too short for its record makes no object.
+              if (CKGStageShape* object = CKGStageShape::Create(this, &m_movieFile, offset, entry))
+                m_stageObjects->Add(object);
+              continue;
+            }
             item = new CKGDataItem(&m_movieFile, offset, entry.size, FALSE);
             item->SetEntryFields(entry);
-            if (kg::movie::IsStageObjectType(entry.type))
-              m_stageObjects->Add(item);
-            else
-              m_items->Insert(item);
+            m_items->Insert(item);
         }
       }
     }
@@ -353,7 +356,7 @@ BOOL CKGMovieSession::Step() {
         more = TRUE;
     }
   }
-  if (m_stageObjects->HasMoreWork() || more) return TRUE;
+  if (m_stageObjects->Update() || more) return TRUE;
   SendPosition(0);
   Reload();
   return FALSE;

@@ -1,6 +1,8 @@
 // Region objects: creation, combination, tests, and painting regions.
 #include "gdi_internal.h"
 
+#include <climits>
+
 namespace win16::gdi {
 namespace {
 
@@ -163,27 +165,58 @@ BOOL InvertRgnImpl(HDC hdc, HRGN h) {
 
 // The frame is what the region loses when it is eroded by the frame's
 // width and height.
+namespace {
+
+// The points whose whole neighbourhood of radius k along one axis lies in
+// the region: the intersection of its copies moved by -k..k. Erosions add
+// up, and one by 2p is the erosion by p moved both ways and intersected.
+Region Erode(const Region& region, int32_t k, bool horizontal) {
+  auto moved = [horizontal](const Region& from, int32_t d) {
+    Region m = from;
+    if (horizontal)
+      m.Offset(d, 0);
+    else
+      m.Offset(0, d);
+    return m;
+  };
+  auto both = [](const Region& a, const Region& b) { return Region::Combine(a, b, Region::Op::And); };
+  Region result = region;
+  int32_t left = k;
+  while (left > 0 && !result.Empty()) {
+    Region e = both(both(result, moved(result, 1)), moved(result, -1));
+    int32_t p = 1;
+    while (p <= left / 2 && !e.Empty()) {
+      e = both(moved(e, p), moved(e, -p));
+      p *= 2;
+    }
+    result = e;
+    left -= p;
+  }
+  return result;
+}
+
+}  // namespace
+
 BOOL FrameRgnImpl(HDC hdc, HRGN h, HBRUSH brush, int w, int hh) {
   DcObj* dc = DrawingDc(hdc);
   RgnObj* o = R(h);
   if (!dc || !o || !Find<BrushObj>(brush, ObjectType::Brush) || w < 0 || hh < 0) return FALSE;
   Region r = ToSurfaceRegion(*dc, o->rgn);
   int32_t dw = std::max(1, std::abs(ScaleX(dc->s, w))), dh = std::max(1, std::abs(ScaleY(dc->s, hh)));
-  Region inner = r;
-  // Once nothing is left inside, wider frames change nothing.
-  for (int32_t dx = -dw; dx <= dw && !inner.Empty(); ++dx) {
-    if (dx == 0) continue;
-    Region m = r;
-    m.Offset(dx, 0);
-    inner = Region::Combine(inner, m, Region::Op::And);
-  }
-  Region inner2 = inner;
-  for (int32_t dy = -dh; dy <= dh && !inner2.Empty(); ++dy) {
-    if (dy == 0) continue;
-    Region m = inner;
-    m.Offset(0, dy);
-    inner2 = Region::Combine(inner2, m, Region::Op::And);
-  }
+  // Whether a visible pixel is frame depends on the region no further than
+  // the frame's width and height from it, so the rest is left out.
+  Box seen = dc->vis.Bounds();
+  if (seen.Empty()) return TRUE;
+  const int64_t margin = 2;
+  seen = Box{int32_t(std::max<int64_t>(INT32_MIN, int64_t(seen.left) - dw - margin)),
+             int32_t(std::max<int64_t>(INT32_MIN, int64_t(seen.top) - dh - margin)),
+             int32_t(std::min<int64_t>(INT32_MAX, int64_t(seen.right) + dw + margin)),
+             int32_t(std::min<int64_t>(INT32_MAX, int64_t(seen.bottom) + dh + margin))};
+  r = r.Intersect(seen);
+  // What stays inside is the region eroded by the frame's width and
+  // height; erosions compose, so wide frames take a few steps, not one per
+  // pixel.
+  Region inner2 = Erode(Erode(r, dw, true), dh, false);
   Region frame = Region::Combine(r, inner2, Region::Op::Diff);
   PaintRegion(*dc, frame, RealizeBrush(*dc, brush), dc->s.rop2);
   return TRUE;

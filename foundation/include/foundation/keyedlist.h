@@ -47,6 +47,8 @@ class CEKeyedList {
   CEKeyedItem* FindById(DWORD id) const;
   CEKeyedItem* RemoveHead();
   CEKeyedItem* RemoveByKey(DWORD key);
+  // That very element, whatever its key; FALSE when it is not listed.
+  BOOL Remove(const CEKeyedItem* element);
   // Null after the last element, and for an element not in the list.
   CEKeyedItem* GetNext(const CEKeyedItem* element) const;
   // Null before the first element and for an element not in the list.

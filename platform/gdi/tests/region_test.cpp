@@ -148,4 +148,36 @@ TEST_F(RegionTest, PaintingRegionsAndFrames) {
   DeleteObject(r);
 }
 
+TEST_F(RegionTest, WideFramesAreWhatTheRegionLosesWhenEroded) {
+  struct Case {
+    RECT ellipse;
+    int w, h;
+  };
+  const Case cases[] = {{{2, 2, 38, 28}, 3, 2}, {{2, 2, 38, 28}, 7, 1}, {{-30, -20, 60, 50}, 4, 5}, {{5, 5, 20, 12}, 40, 40}};
+  for (const Case& c : cases) {
+    gditest::MemDc m(40, 30);
+    HRGN r = CreateEllipticRgnIndirect(&c.ellipse);
+    HBRUSH black = HBRUSH(GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(FrameRgn(m.dc, r, black, c.w, c.h));
+    auto inside = [&](int x, int y) { return PtInRegion(r, x, y) != 0; };
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        bool kept = inside(x, y);
+        for (int dy = -c.h; kept && dy <= c.h; ++dy)
+          for (int dx = -c.w; kept && dx <= c.w; ++dx) kept = inside(x + dx, y + dy);
+        bool frame = inside(x, y) && !kept;
+        EXPECT_EQ(GetPixel(m.dc, x, y) == RGB(0, 0, 0), frame) << x << "," << y << " width " << c.w;
+      }
+    DeleteObject(r);
+  }
+  // A frame thousands of pixels wide round a region far larger than the
+  // surface covers what can be seen.
+  gditest::MemDc m(40, 30);
+  HRGN huge = CreateEllipticRgn(-30000, -30000, 30000, 30000);
+  ASSERT_TRUE(FrameRgn(m.dc, huge, HBRUSH(GetStockObject(BLACK_BRUSH)), 29000, 29000));
+  EXPECT_EQ(GetPixel(m.dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(m.dc, 39, 29), RGB(0, 0, 0));
+  DeleteObject(huge);
+}
+
 }  // namespace
