@@ -274,8 +274,9 @@ struct PenInfo {
 };
 PenInfo PenOf(DcObj& dc);
 // Shapes as spans, in the coordinates of the points or box given.
-std::vector<Span> EllipseSpans(const Box& box);
-std::vector<Span> RoundRectSpans(const Box& box, int32_t w, int32_t h);
+// The rows of the shape within rows, when given; all of them otherwise.
+std::vector<Span> EllipseSpans(const Box& box, const Box* rows = nullptr);
+std::vector<Span> RoundRectSpans(const Box& box, int32_t w, int32_t h, const Box* rows = nullptr);
 std::vector<Span> PolygonSpans(const std::vector<std::vector<IPoint>>& polys, int fillMode);
 // Paints a region (surface coordinates) with a pattern and ROP2.
 void PaintRegion(DcObj& dc, const Region& r, const Pattern& pat, int rop2);

@@ -167,16 +167,20 @@ std::vector<Span> KeepWithin(std::vector<Span> spans, const Box& keep) {
 // Outline and inside of a shape made by gen(box): a one-pixel pen takes the
 // shape's boundary; a wide pen is centred on it; an inside-frame pen keeps
 // within the box.
+// gen(box, rows) gives the shape's spans of the rows within rows only.
 template <class Gen>
 void DrawClosedShape(DcObj& dc, const Box& box, Gen gen) {
   PenInfo pen = PenOf(dc);
   if (box.Empty()) return;
   if (pen.null) {
-    FillSpans(dc, gen(Box{box.left, box.top, box.right - 1, box.bottom - 1}));
+    Box clip = Composite(dc).Bounds();
+    FillSpans(dc, KeepWithin(gen(Box{box.left, box.top, box.right - 1, box.bottom - 1}, clip), clip));
     return;
   }
-  Box keep = Inflate(StrokeReach(dc, pen), 1, 1);
-  auto visible = [&](const Box& b) { return KeepWithin(gen(b), keep); };
+  // Outline and inside are areas, however wide the pen: only the clip and
+  // a pixel around it (for the one-pixel boundary) can show.
+  Box keep = Inflate(Composite(dc).Bounds(), 1, 1);
+  auto visible = [&](const Box& b) { return KeepWithin(gen(b, keep), keep); };
   Region outline, inside;
   if (pen.width <= 1) {
     Region e = Region::FromSpans(visible(box));
@@ -216,12 +220,14 @@ void DrawArc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double ax = (box.right - box.left) / 2.0, ay = (box.bottom - box.top) / 2.0;
   double as = AngleOf(ps.x - cx, ps.y - cy), ae = AngleOf(pe.x - cx, pe.y - cy);
-  // Pixels are walked one by one, so only where they can be seen.
-  Box reach = StrokeReach(*dc, PenOf(*dc));
-  Region whole = Region::FromSpans(KeepWithin(EllipseSpans(box), Inflate(reach, 1, 1)));
-  Region edge = Boundary(whole).Intersect(reach);
-  // The inside is filled only where it can show, whatever the pen's width.
-  Region e = whole.Intersect(Composite(*dc).Bounds());
+  // Pixels are walked one by one, so only where they can be seen: the arc's
+  // pixels and the inside are painted as they are, whatever the pen's width
+  // (only the radials take the nib), so the clip and a pixel around it do.
+  Box clip = Composite(*dc).Bounds();
+  Box keep = Inflate(clip, 1, 1);
+  Region whole = Region::FromSpans(KeepWithin(EllipseSpans(box, &keep), keep));
+  Region edge = Boundary(whole).Intersect(clip);
+  Region e = whole.Intersect(clip);
   auto inSweep = [&](int32_t x, int32_t y) { return InSweep(AngleOf(x + 0.5 - cx, y + 0.5 - cy), as, ae); };
   // Where the radials meet the ellipse.
   auto onEllipse = [&](double angle) {
@@ -298,12 +304,14 @@ PenInfo PenOf(DcObj& dc) {
   return p;
 }
 
-std::vector<Span> EllipseSpans(const Box& box) {
+std::vector<Span> EllipseSpans(const Box& box, const Box* rows) {
   std::vector<Span> out;
   if (box.Empty()) return out;
   double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   double a = (box.right - box.left) / 2.0, b = (box.bottom - box.top) / 2.0;
-  for (int32_t y = box.top; y < box.bottom; ++y) {
+  int32_t top = rows ? std::max(box.top, rows->top) : box.top;
+  int32_t bottom = rows ? std::min(box.bottom, rows->bottom) : box.bottom;
+  for (int32_t y = top; y < bottom; ++y) {
     double dy = (y + 0.5 - cy) / b;
     double q = 1 - dy * dy;
     double half = q > 0 ? a * std::sqrt(q) : 0;
@@ -319,18 +327,20 @@ std::vector<Span> EllipseSpans(const Box& box) {
   return out;
 }
 
-std::vector<Span> RoundRectSpans(const Box& box, int32_t w, int32_t h) {
+std::vector<Span> RoundRectSpans(const Box& box, int32_t w, int32_t h, const Box* rows) {
   std::vector<Span> out;
   if (box.Empty()) return out;
   int32_t W = box.right - box.left, H = box.bottom - box.top;
   w = std::clamp(std::abs(w), 0, W);
   h = std::clamp(std::abs(h), 0, H);
+  int32_t top = rows ? std::max(box.top, rows->top) : box.top;
+  int32_t bottom = rows ? std::min(box.bottom, rows->bottom) : box.bottom;
   if (w < 2 || h < 2) {
-    for (int32_t y = box.top; y < box.bottom; ++y) out.push_back(Span{y, box.left, box.right});
+    for (int32_t y = top; y < bottom; ++y) out.push_back(Span{y, box.left, box.right});
     return out;
   }
   std::vector<Span> corner = EllipseSpans(Box{0, 0, w, h});
-  for (int32_t y = box.top; y < box.bottom; ++y) {
+  for (int32_t y = top; y < bottom; ++y) {
     int32_t fromTop = y - box.top, fromBottom = box.bottom - 1 - y;
     int32_t inset = 0;
     if (fromTop < h / 2)
@@ -468,9 +478,9 @@ BOOL RectangleImpl(HDC hdc, int l, int t, int r, int b) {
   DcObj* dc = DrawingDc(hdc);
   if (!dc) return FALSE;
   Box box = OrderedBox(ToSurface(*dc, l, t), ToSurface(*dc, r, b));
-  DrawClosedShape(*dc, box, [](const Box& bx) {
+  DrawClosedShape(*dc, box, [](const Box& bx, const Box& rows) {
     std::vector<Span> s;
-    for (int32_t y = bx.top; y < bx.bottom; ++y)
+    for (int32_t y = std::max(bx.top, rows.top); y < std::min(bx.bottom, rows.bottom); ++y)
       if (bx.right > bx.left) s.push_back(Span{y, bx.left, bx.right});
     return s;
   });
@@ -483,7 +493,7 @@ BOOL RoundRectImpl(HDC hdc, int l, int t, int r, int b, int w, int h) {
   if (!dc) return FALSE;
   Box box = OrderedBox(ToSurface(*dc, l, t), ToSurface(*dc, r, b));
   int32_t dw = std::abs(ScaleX(dc->s, w)), dh = std::abs(ScaleY(dc->s, h));
-  DrawClosedShape(*dc, box, [&](const Box& bx) { return RoundRectSpans(bx, dw, dh); });
+  DrawClosedShape(*dc, box, [&](const Box& bx, const Box& rows) { return RoundRectSpans(bx, dw, dh, &rows); });
   return TRUE;
 }
 
@@ -492,7 +502,7 @@ BOOL EllipseImpl(HDC hdc, int l, int t, int r, int b) {
   DcObj* dc = DrawingDc(hdc);
   if (!dc) return FALSE;
   Box box = OrderedBox(ToSurface(*dc, l, t), ToSurface(*dc, r, b));
-  DrawClosedShape(*dc, box, [](const Box& bx) { return EllipseSpans(bx); });
+  DrawClosedShape(*dc, box, [](const Box& bx, const Box& rows) { return EllipseSpans(bx, &rows); });
   return TRUE;
 }
 
