@@ -144,7 +144,7 @@ void SpillBuffer() {
     end = _llseek(file, 0, 2);
     if (end >= 0) {
       written = _lwrite(file, r.buffer, fill);
-      if (written == HFILE_ERROR) written = 0;
+      if (written == static_cast<UINT>(HFILE_ERROR)) written = 0;  // a failed write is nothing written
     }
   }
   if (written < fill) {

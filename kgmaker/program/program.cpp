@@ -16,7 +16,7 @@ int ProgramMain(HINSTANCE instance, const char* cmdLine, int show) {
   // Copies of a Windows program had their own data; here they would share
   // one process and its application object, so a second copy stops at
   // once with the message the program gives a second copy.
-  if (HINSTANCE previous = win16::kernel::PreviousInstance("KGMAKER", instance)) {
+  if (win16::kernel::PreviousInstance("KGMAKER", instance)) {
     char text[512] = {0}, title[128] = {0};
     LoadString(instance, IDS_ONE_COPY_ONLY, text, sizeof text);
     LoadString(instance, IDS_APP_TITLE, title, sizeof title);
