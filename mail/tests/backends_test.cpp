@@ -152,7 +152,9 @@ TEST_F(BackEndTest, PxiResultsAndTheirMessageIds) {
     Result r = Run(o, nullptr);
     EXPECT_EQ(r.send, c.id) << c.forced;
     // Recorded like the other back ends' failures.
-    if (c.id) EXPECT_FALSE(r.text.empty()) << c.forced;
+    if (c.id) {
+      EXPECT_FALSE(r.text.empty()) << c.forced;
+    }
   }
 }
 

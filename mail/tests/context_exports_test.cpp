@@ -49,7 +49,9 @@ TEST_F(ContextTest, TheMailKindComesFromWinIni) {
       ASSERT_NE(ctx, nullptr);
       kind = ctx->kind, flags = ctx->flags, dde = ctx->dde != nullptr;
       app = dde ? ctx->dde->application : "";
-      if (dde) EXPECT_STREQ(ctx->dde->topic, "SendMail");
+      if (dde) {
+        EXPECT_STREQ(ctx->dde->topic, "SendMail");
+      }
       EXPECT_EQ(Unregister(&ctx), 0);
       EXPECT_EQ(ctx, nullptr);
     });
@@ -57,7 +59,9 @@ TEST_F(ContextTest, TheMailKindComesFromWinIni) {
     EXPECT_EQ(kind, c.kind) << c.application;
     EXPECT_EQ(flags & kFlagRegistered, c.result == 0 ? kFlagRegistered : 0) << c.application;
     // A long name is cut to 21 characters before it is compared.
-    if (std::string(c.application).size() > 21) EXPECT_EQ(app, "PostrixWinXXXXXXXXXXX");
+    if (std::string(c.application).size() > 21) {
+      EXPECT_EQ(app, "PostrixWinXXXXXXXXXXX");
+    }
   }
 }
 

@@ -50,7 +50,9 @@ TEST_F(PathTest, NormalizeCompletesAndChecksTypedPaths) {
     SCOPED_TRACE(c.typed);
     CString path = c.typed;
     EXPECT_EQ(CKGProgramDirDlg::NormalizePath(path), c.ok);
-    if (c.result) EXPECT_STREQ(path, c.result);
+    if (c.result) {
+      EXPECT_STREQ(path, c.result);
+    }
   }
 }
 

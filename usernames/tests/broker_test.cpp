@@ -110,7 +110,9 @@ TEST_P(BrokerZubraTest, ZubraGivesItsUserAndCachesIt) {
   EXPECT_STREQ(r.source, "Mervo Zubra");
   EXPECT_EQ(r.fromDocumentDatabase, 1);
   EXPECT_EQ(r.origin, kOriginLive);
-  if (GetParam() == 1) EXPECT_NE(FindWindow("QrConsoleWindow", ""), 0);
+  if (GetParam() == 1) {
+    EXPECT_NE(FindWindow("QrConsoleWindow", ""), 0);
+  }
   EXPECT_EQ(term(&status), kUnsOk);
   EXPECT_EQ(FindWindow("QrConsoleWindow", ""), 0);
   EXPECT_EQ(zubra::InitialisedTasks(), 0);

@@ -253,7 +253,9 @@ TEST_F(PictureTrackTest, DamagedMoviesPlayWhatTheyCanAndEnd) {
     ASSERT_TRUE(PlayToEnd());
     EXPECT_EQ(Movie().GetFlags(), CKGMovieSession::kIdle);
     EXPECT_EQ(Stage().GetSegmentDepth(), 1);
-    if (c.played) EXPECT_EQ(Spy().played.size(), c.played);
+    if (c.played) {
+      EXPECT_EQ(Spy().played.size(), c.played);
+    }
     // Nothing of a damaged record reaches the library.
     for (const PlayedRecord& r : Spy().played) EXPECT_NE(r.length, 6000);
   }

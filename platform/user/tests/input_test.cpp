@@ -145,7 +145,9 @@ TEST_F(UserTest, ARightPressOnTheCaptionBarIsNonClientAndShowingWithoutActivatio
       seen.push_back(l.msg);
   EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEMOVE, WM_NCRBUTTONDOWN}));
   for (const Logged& l : Log())
-    if (l.hwnd == w && l.msg == WM_NCRBUTTONDOWN) EXPECT_EQ(l.wParam, static_cast<WPARAM>(HTCAPTION));
+    if (l.hwnd == w && l.msg == WM_NCRBUTTONDOWN) {
+      EXPECT_EQ(l.wParam, static_cast<WPARAM>(HTCAPTION));
+    }
 }
 
 TEST_F(UserTest, ClicksGoToTheClientWithKeyFlagsAndDoubleClicksNeedTheClassStyle) {

@@ -60,7 +60,9 @@ TEST_F(PostOfficeTest, NamesResolveByNameAddressOrUniquePrefix) {
   for (const Case& c : cases) {
     User u;
     EXPECT_EQ(office.Find(c.key, &u), c.result) << c.key;
-    if (c.result == Lookup::Found) EXPECT_EQ(u.mailbox, c.mailbox) << c.key;
+    if (c.result == Lookup::Found) {
+      EXPECT_EQ(u.mailbox, c.mailbox) << c.key;
+    }
   }
   EXPECT_EQ(office.Books(), (std::vector<std::string>{"Staff", "Guests"}));
   EXPECT_EQ(office.BookEntries("staff").size(), 2u);
