@@ -120,7 +120,7 @@ void CKGAboutDlg::DrawPage(CDC& dc, int x, int y) {
     m_creditImage.Draw(dc.m_hDC, 60, y);
     RECT client{};
     GetClientRect(&client);
-    RECT band{120, y, 380, client.bottom};
+    RECT band{120, int16_t(y), 380, client.bottom};
     CEStringUtil::DrawMultilineText(ItemText(this, IDC_ABOUT_CREDIT), dc.m_hDC, &band, m_lineHeight);
   }
 }
@@ -146,7 +146,7 @@ void CKGAboutDlg::OnTimer(UINT id) {
       m_currentPage = static_cast<WORD>((m_currentPage + 1) % m_pageCount);
       RECT client{};
       GetClientRect(&client);
-      RECT page{60, 3 * m_lineHeight + 230, 380, client.bottom};
+      RECT page{60, int16_t(3 * m_lineHeight + 230), 380, client.bottom};
       InvalidateRect(&page, FALSE);
       SetTimer(kPageTimer, 4000);
       break;

@@ -58,11 +58,11 @@ void CKGProgressMeter::OnPaint() {
 
 void CKGProgressMeter::Draw(CDC& dc) {
   WORD filled = FilledWidth();
-  RECT done{0, 0, filled, m_height};
+  RECT done{0, 0, int16_t(filled), int16_t(m_height)};
   CBrush doneBrush(m_doneColor);
   dc.FillRect(&done, &doneBrush);
   if (filled < m_width) {
-    RECT rest{filled, 0, m_width, m_height};
+    RECT rest{int16_t(filled), 0, int16_t(m_width), int16_t(m_height)};
     CBrush restBrush(m_restColor);
     dc.FillRect(&rest, &restBrush);
   }

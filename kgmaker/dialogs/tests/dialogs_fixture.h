@@ -91,7 +91,7 @@ inline RECT WindowRect(HWND window) {
 
 // Screen pixels of a window's client area.
 inline COLORREF ClientPixel(HWND window, int x, int y) {
-  POINT p{x, y};
+  POINT p{int16_t(x), int16_t(y)};
   ClientToScreen(window, &p);
   return win16::display::ReadPixel(p.x, p.y);
 }

@@ -46,7 +46,7 @@ LRESULT CALLBACK SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER: {
       HDC dc = GetDC(hwnd);
       HBRUSH brush = CreateSolidBrush(RGB(40 * step, 0, 255 - 30 * step));
-      RECT r{10 + 20 * step, 10 + 12 * step, 60 + 20 * step, 50 + 12 * step};
+      RECT r{int16_t(10 + 20 * step), int16_t(10 + 12 * step), int16_t(60 + 20 * step), int16_t(50 + 12 * step)};
       FillRect(dc, &r, brush);
       DeleteObject(brush);
       Ellipse(dc, 150, 20 + 10 * step, 220, 60 + 10 * step);

@@ -507,7 +507,7 @@ LRESULT CALLBACK SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER: {
       HDC dc = GetDC(hwnd);
       HBRUSH brush = CreateSolidBrush(RGB(30 * step, 200 - 20 * step, 40 * step));
-      RECT r{8 + 18 * step, 8 + 10 * step, 70 + 18 * step, 40 + 10 * step};
+      RECT r{int16_t(8 + 18 * step), int16_t(8 + 10 * step), int16_t(70 + 18 * step), int16_t(40 + 10 * step)};
       FillRect(dc, &r, brush);
       DeleteObject(brush);
       Rectangle(dc, 140, 30 + 8 * step, 230, 70 + 8 * step);
